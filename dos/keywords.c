@@ -1,0 +1,1 @@
+#include "../keywords/keywords.cpp"

@@ -1,0 +1,170 @@
+/* image.cpp - finding, inserting, removing and linking line records */
+#include "image/image.h"
+
+Byte  ProgramBuffer[ProgramBufferSize];
+DWord InsertPos;
+static DWord ProgramEnd;  /* offset of the end of the program; zeros from here on */
+
+static DWord StoredNumber(DWord at)
+{
+    return (DWord)ProgramBuffer[at + 2] | (DWord)ProgramBuffer[at + 3] << 8;
+}
+
+static DWord RecordEnd(DWord at)
+/* Offset just past the zero byte that ends the record at at; NoLine when the
+   buffer ends first. */
+{
+    DWord scan;
+
+    for (scan = at + 4; scan < ProgramBufferSize; scan++)
+        if (ProgramBuffer[scan] == 0)
+            return scan + 1;
+    return NoLine;
+}
+
+static DWord NextRecord(DWord at)
+/* The record position after the record at at; NoLine when the buffer ends
+   before the next record's number. */
+{
+    DWord next;
+
+    next = RecordEnd(at);
+    return next == NoLine || next + 3 >= ProgramBufferSize ? NoLine : next;
+}
+
+static int HoldsLine(DWord at)
+{
+    return at != NoLine && StoredNumber(at) != 0;
+}
+
+static void OpenGap(DWord count)
+/* Moves the records from InsertPos on up by count bytes. */
+{
+    DWord to;
+
+    for (to = ProgramEnd + count; to > InsertPos + count; to--)
+        ProgramBuffer[to - 1] = ProgramBuffer[to - 1 - count];
+    ProgramEnd += count;
+}
+
+void ClearImage(void)
+{
+    DWord at;
+
+    for (at = 0; at < ProgramBufferSize; at++)
+        ProgramBuffer[at] = 0;
+    InsertPos = 0;
+    ProgramEnd = 0;
+}
+
+void InsertLineHeader(DWord number)
+{
+    OpenGap((DWord)4);
+    ProgramBuffer[InsertPos] = 0;
+    ProgramBuffer[InsertPos + 1] = 0;
+    ProgramBuffer[InsertPos + 2] = (Byte)(number & 0xFFU);
+    ProgramBuffer[InsertPos + 3] = (Byte)(number >> 8 & 0xFFU);
+    InsertPos += 4;
+}
+
+void InsertLineText(const Byte *text, DWord count)
+{
+    DWord i;
+
+    OpenGap(count);
+    for (i = 0; i < count; i++)
+        ProgramBuffer[InsertPos + i] = text[i];
+    InsertPos += count;
+}
+
+int LineFits(DWord count)
+{
+    return ProgramEnd + 4 + count <= ProgramLimit;
+}
+
+DWord GetLineNumber(void)
+{
+    if (InsertPos + 3 >= ProgramBufferSize || StoredNumber(InsertPos) == 0)
+        return NoLine;
+    return StoredNumber(InsertPos);
+}
+
+void NextLine(void)
+{
+    DWord next;
+
+    next = RecordEnd(InsertPos);
+    InsertPos = next == NoLine ? ProgramBufferSize - 1 : next;
+}
+
+DWord FindLine(DWord number)
+{
+    DWord at;
+
+    for (at = 0; HoldsLine(at); at = NextRecord(at))
+        if (StoredNumber(at) == number)
+            return at;
+    return NoLine;
+}
+
+DWord FindNearestLine(DWord number, DWord *found)
+{
+    DWord at, best, stored;
+
+    best = NoLine;
+    *found = 0;
+    for (at = 0; HoldsLine(at); at = NextRecord(at)) {
+        stored = StoredNumber(at);
+        if (stored <= number && stored > *found) {
+            *found = stored;
+            best = at;
+        }
+    }
+    return best;
+}
+
+void DeleteLine(DWord number)
+{
+    DWord at, end, length, i;
+
+    at = FindLine(number);
+    if (at == NoLine)
+        return;
+    end = RecordEnd(at);
+    if (end == NoLine)
+        Fail(99, "OH CRAP: DeleteLine couldn't find the end of the line.", (DWord)0);
+    length = end - at;
+    if (InsertPos >= end)
+        InsertPos -= length;
+    for (i = at; i + length < ProgramEnd; i++)
+        ProgramBuffer[i] = ProgramBuffer[i + length];
+    for (; i < ProgramEnd; i++)
+        ProgramBuffer[i] = 0;
+    ProgramEnd -= length;
+}
+
+void LinkLines(DWord base)
+{
+    DWord at, next;
+
+    at = 0;
+    while (HoldsLine(at)) {
+        next = RecordEnd(at);
+        if (next == NoLine)
+            break;
+        ProgramBuffer[at] = (Byte)((base + next) & 0xFFU);
+        ProgramBuffer[at + 1] = (Byte)((base + next) >> 8 & 0xFFU);
+        at = next + 3 < ProgramBufferSize ? next : NoLine;
+    }
+}
+
+DWord GetProgramSize(void)
+{
+    DWord at;
+
+    for (at = 0; HoldsLine(at); at = NextRecord(at))
+        ;
+    if (at == NoLine)
+        return 0;
+    return at == 0 ? 1 : at;
+}

@@ -1,0 +1,18 @@
+/* keywords.h - the keyword table: the keyword file's bytes, walked on every lookup */
+#ifndef KEYWORDS_H
+#define KEYWORDS_H
+#include "platform/platform.h"
+
+#define StartBit 0x80U        /* a byte with it set begins an entry */
+
+extern Byte        *Keywordbuffer;      /* the keyword file as read; null without one */
+extern unsigned int KeywordbufferSize;  /* its number of bytes */
+
+Byte GetKeyword(const char *text);
+/* Token value of the first entry that text begins with, or 0. The text ends
+   at its NUL; the last entry of the table is never complete. */
+
+Byte GetKeywordSize(unsigned int token);
+/* Number of characters of the entry with that token value; 0 when it has 255
+   or more. */
+#endif

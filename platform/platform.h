@@ -1,0 +1,53 @@
+/* platform.h - the few things that differ between the console and DOS builds */
+#ifndef PLATFORM_H
+#define PLATFORM_H
+#include <limits.h>
+
+#if defined(WIDTH_CHECK)
+typedef unsigned char Byte;   /* host C check: DWord wider than unsigned int, */
+typedef unsigned long DWord;  /* so every call that mixes the two is flagged */
+typedef long Handle;
+#elif defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 199901L)
+#include <stdint.h>
+typedef uint8_t  Byte;
+typedef uint32_t DWord;       /* exactly 32 bits */
+typedef int32_t  Handle;
+#elif UINT_MAX == 0xFFFFU && ULONG_MAX == 0xFFFFFFFFUL
+typedef unsigned char Byte;   /* the 16-bit DOS compiler */
+typedef unsigned long DWord;
+typedef long Handle;
+#else
+#error "unknown compiler: say what Byte, DWord and Handle are"
+#endif
+
+#ifdef __BCC__
+#define const                 /* accepted there only after a library header */
+#endif
+
+#define NoHandle (-1L)         /* what the open calls answer on failure */
+
+/* Files: raw bytes both ways, one handle at a time. */
+Handle OpenForReading(const char *name);
+Handle CreateForWriting(const char *name);
+/* Opens name for writing, creating it read and write for the owner only,
+   emptying it if it exists. */
+int   QueryFileSize(Handle file, DWord *size);
+/* Nonzero when *size now holds the file's size. */
+int   ReadFile(Handle file, Byte *into, unsigned int count, unsigned int *got);
+/* Nonzero unless the read failed; *got is 0 at the end of the file. */
+int   WriteFile(Handle file, const Byte *from, unsigned int count, unsigned int *put);
+void  CloseFile(Handle file);
+void  SetOwnerPermission(const char *name);
+/* Makes the file readable and writable by its owner; failures are ignored. */
+
+Byte *AllocateZeroed(unsigned int size);
+/* One zero-filled heap block, or null. */
+
+const char *ProgramPath(const char *argument0);
+/* The program's name as it was started. */
+
+void  PrintText(const char *text);
+void  Fail(int status, const char *format, DWord lineNumber);
+/* Prints format with lineNumber for its one %lu, if it has one, and ends
+   the process with status. */
+#endif

@@ -1,0 +1,20 @@
+#!/bin/sh
+# test.sh - installs what is missing, builds, and runs every test and check:
+# the suite, the suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# the DOS comparison and a short fuzz run.
+set -e
+cd "$(dirname "$0")"
+scripts/install-missing.sh $(cat scripts/packages.txt)
+jobs=$(nproc)
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j "$jobs"
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLEXICRUNCH_SANITIZE=ON >/dev/null
+cmake --build build-sanitize -j "$jobs"
+
+status=0
+echo "== sanitizer build"
+(cd build-sanitize && ctest --output-on-failure -j "$jobs" -LE dos) || status=1
+echo "== release build"
+(cd build && ctest --output-on-failure -j "$jobs") || status=1
+exit $status
