@@ -1,0 +1,233 @@
+// program_cases.cpp - whole-program cases that every build must pass alike
+#include "program_cases.h"
+
+#include <cstdio>
+
+#include "run_program.h"
+
+const char *const OldImage = "an image from an earlier run\n";
+
+namespace {
+
+typedef std::vector<std::pair<uint32_t, std::string>> Lines;
+
+std::string Usage(const char *name)
+{
+    return std::string(name) + " intxtfile outbafile keywordfile\n"
+                               "keywordfile defaults to KEYWORDS.bin if not specified.\n";
+}
+
+std::string Numbered(const char *format, unsigned number)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, format, number);
+    return line;
+}
+
+// Keywords K001 to Kcount, so that K130 and up take the two-byte form.
+std::string CountedTable(unsigned count)
+{
+    std::vector<std::string> keywords;
+    for (unsigned n = 1; n <= count; n++)
+        keywords.push_back(Numbered("K%03u", n));
+    return KeywordTable(keywords);
+}
+
+// Lines first, first + 1, ... each "N A"; the listing and its image.
+struct Generated {
+    std::string listing;
+    Lines lines;
+};
+
+Generated SimpleLines(unsigned first, unsigned count, const char *end)
+{
+    Generated made;
+    for (unsigned number = first; number < first + count; number++) {
+        made.listing += Numbered("%u A", number) + end;
+        made.lines.push_back({number, "A"});
+    }
+    return made;
+}
+
+// A listing whose 512th byte other than carriage returns closes the first
+// block, so that a Ctrl-Z right after it ends the listing.
+std::string FullFirstBlock(const char *end)
+{
+    return SimpleLines(1000, 73, end).listing + "\n\x1A" + "2000 Z\n";
+}
+
+// Line 10, 20, ... with 200 characters each, then one line that brings the
+// program to exactly 32764 bytes.
+Generated FullImage()
+{
+    Generated made;
+    unsigned number;
+    for (number = 10; number <= 1590; number += 10) {
+        made.listing += Numbered("%u ", number) + std::string(200, 'X') + "\n";
+        made.lines.push_back({number, std::string(200, 'X')});
+    }
+    made.listing += "1600 " + std::string(164, 'Y') + "\n";
+    made.lines.push_back({1600, std::string(164, 'Y')});
+    return made;
+}
+
+Generated PrintLines(unsigned count)
+{
+    Generated made;
+    for (unsigned n = 1; n <= count; n++) {
+        made.listing += Numbered("%u PRINT ", n * 10) + Numbered("%u\n", n);
+        made.lines.push_back({n * 10, FromHex("80 20") + Numbered("%u", n)});
+    }
+    return made;
+}
+
+std::vector<ProgramCase> MakeCases()
+{
+    const std::string small = SmallTable(), worked = WorkedTable();
+    const std::string hi = FromHex("0C 80 0A 00 80 20 22 48 69 22 00");
+    const std::string whole = "10 PRINT \"Hi\"\n30 GOTO 10\n20 print 2\n30 REM done\n10\n";
+    const std::string wholeImage =
+        FromHex("09 80 14 00 80 20 32 00 14 80 1E 00 82 20 64 6F 6E 65 00");
+    const Generated full = FullImage(), prints = PrintLines(300);
+    Generated withCtrlZ = SimpleLines(1000, 100, "\n");
+    withCtrlZ.listing.replace(withCtrlZ.listing.find("1090"), 4, "10\x1A" "90");
+    std::string crlf = whole;
+    for (size_t at = 0; (at = crlf.find('\n', at)) != std::string::npos; at += 2)
+        crlf.insert(at, "\r");
+
+    return {
+        // Conversions
+        {"one line", "10 PRINT \"Hi\"\n", 0, "Done.\n", hi, NamedKeywordFile, small},
+        {"placed and replaced lines", whole, 0, "Done.\n", wholeImage, NamedKeywordFile, worked},
+        {"CR LF line ends", crlf, 0, "Done.\n", wholeImage, NamedKeywordFile, worked},
+        {"last line without line feed", "10 PRINT \"Hi\"", 0, "Done.\n", hi,
+         NamedKeywordFile, small},
+        {"three records linked", "10 PRINT 1\n20 A=2\n300 END\n", 0, "Done.\n",
+         FromHex("09 80 0A 00 80 20 31 00 11 80 14 00 41 3D 32 00 17 80 2C 01 81 00"),
+         NamedKeywordFile, KeywordTable({"PRINT", "END"})},
+        {"bare carriage returns join lines", "10 A\r20 B\n", 0, "Done.\n",
+         ImageOf({{10, "A20 B"}}), NamedKeywordFile, small},
+        {"Ctrl-Z in the first block is dropped", "10 PR\x1AINT 1\n", 0, "Done.\n",
+         ImageOf({{10, FromHex("80 20 31")}}), NamedKeywordFile, small},
+        {"Ctrl-Z after Ctrl-Z ends the listing", "10 A\n\x1A\x1A" "20 B\n", 0, "Done.\n",
+         ImageOf({{10, "A"}}), NamedKeywordFile, small},
+        {"Ctrl-Z after a full block ends the listing", FullFirstBlock("\n"), 0, "Done.\n",
+         ImageOf(SimpleLines(1000, 73, "").lines), NamedKeywordFile, small},
+        {"carriage returns don't fill a block", FullFirstBlock("\r\n"), 0, "Done.\n",
+         ImageOf(SimpleLines(1000, 73, "").lines), NamedKeywordFile, small},
+        {"Ctrl-Z in a later block is dropped", withCtrlZ.listing, 0, "Done.\n",
+         ImageOf(withCtrlZ.lines), NamedKeywordFile, small},
+        {"listing of many blocks", prints.listing, 0, "Done.\n", ImageOf(prints.lines),
+         NamedKeywordFile, small},
+        {"no default keyword file", "10 PRINT 1\n", 0, "Done.\n",
+         ImageOf({{10, "PRINT 1"}}), NoKeywordFile},
+        {"default keyword file", "10 PRINT 1\n", 0, "Done.\n",
+         ImageOf({{10, FromHex("80 20 31")}}), DefaultKeywordFile, small},
+        {"output replaces the listing", "10 PRINT 1\n", 0, "Done.\n",
+         ImageOf({{10, FromHex("80 20 31")}}), NamedKeywordFile, small, OutputIsListing},
+        {"only a space separates", "20X\n50PRINT X\n60\tPRINT\t1\n90  PRINT\n", 0, "Done.\n",
+         ImageOf({{20, "X"}, {50, FromHex("80 20 58")}, {60, FromHex("80 31")},
+                  {90, FromHex("20 80")}}),
+         NamedKeywordFile, worked},
+        {"apostrophe without REM", "10 PRINT 'hi\n", 0, "Done.\n",
+         ImageOf({{10, FromHex("81 20 80 68 69")}}), NamedKeywordFile,
+         KeywordTable({"'", "PRINT"})},
+        {"256 start bytes", "10 K001 K130\n", 0, "Done.\n",
+         ImageOf({{10, FromHex("80 20 FF 81")}}), NamedKeywordFile, CountedTable(255)},
+        {"512 characters in a line", "10 A\n20" + std::string(510, ' ') + "\n", 0, "Done.\n",
+         ImageOf({{10, "A"}}), NamedKeywordFile, small},
+        {"248 bytes of crunched text", "10 " + std::string(248, 'X') + "\n", 0, "Done.\n",
+         ImageOf({{10, std::string(248, 'X')}}), NamedKeywordFile, small},
+        {"out-of-range deletion lines", "10 A\n70000\n0\n", 0, "Done.\n",
+         ImageOf({{10, "A"}}), NamedKeywordFile, small},
+        {"image filled exactly", full.listing, 0, "Done.\n", ImageOf(full.lines),
+         NamedKeywordFile, small},
+        {"full image, line replaced", full.listing + "10 " + std::string(200, 'X') + "\n", 0,
+         "Done.\n", ImageOf(full.lines), NamedKeywordFile, small},
+
+        // Refusals
+        {"no arguments", "", 2, Usage("LEXICRUNCH"), "", NoKeywordFile, "", UsageOnly, 0, -1,
+         Usage("LEXIC16")},
+        {"one argument", "", 2, Usage("LEXICRUNCH"), "", NoKeywordFile, "", UsageOnly, 1, -1,
+         Usage("LEXIC16")},
+        {"four arguments", "", 2, Usage("LEXICRUNCH"), "", NoKeywordFile, "", UsageOnly, 4, -1,
+         Usage("LEXIC16")},
+        {"no listing", "", 1, "Can't open the input file.\n", "", NamedKeywordFile, small,
+         NoListing},
+        {"empty listing", "", 4, "The input file is contains no data.\n", "",
+         NamedKeywordFile, small},
+        {"carriage returns only", "\r\r\r", 4, "The input file is contains no data.\n", "",
+         NamedKeywordFile, small},
+        {"Ctrl-Z first", "\x1A" "10 A\n", 4, "The input file is contains no data.\n", "",
+         NamedKeywordFile, small},
+        {"Ctrl-Z after carriage returns", "\r\r\x1A" "10 A\n", 4,
+         "The input file is contains no data.\n", "", NamedKeywordFile, small},
+        {"empty keyword file", "10 A\n", 7, "Can't allocate the memory for keyword file.\n",
+         "", NamedKeywordFile, ""},
+        {"empty keyword file before no listing", "", 7,
+         "Can't allocate the memory for keyword file.\n", "", NamedKeywordFile, "", NoListing},
+        {"output folder missing", "10 A\n", 8, "Can't write output file.\n", "",
+         NamedKeywordFile, small, OutputInMissingFolder},
+        {"missing line number", "10 A\n 20 B\n", 10, "Missing line number after line:10\n", "",
+         NamedKeywordFile, small},
+        {"missing first line number", "PRINT\n", 10, "Missing line number after line:0\n", "",
+         NamedKeywordFile, small},
+        {"six digits", "10 A\n000010 A\n", 11,
+         "Line number has over 5 digits after line:10\n", "", NamedKeywordFile, small},
+        {"null byte", std::string("10 A\n20 B\0C\n", 12), 13, "Null byte found after line:10\n",
+         "", NamedKeywordFile, small},
+        {"513 characters", "40000 A\n" + std::string(513, 'B') + "\n", 14,
+         "Line 40000 exceeds temp buffer size.\n", "", NamedKeywordFile, small},
+        {"249 bytes of crunched text", "10 " + std::string(249, 'X') + "\n", 15,
+         "Line 10 exceeds size limit.\n", "", NamedKeywordFile, small},
+        {"text limit before memory limit", full.listing + "1610 " + std::string(249, 'X') + "\n",
+         15, "Line 1610 exceeds size limit.\n", "", NamedKeywordFile, small},
+        {"line 0", "0 A\n", 16, "Line number 0 is out of range.\n", "", NamedKeywordFile, small},
+        {"line 00000", "10 A\n00000 A\n", 16, "Line number 0 is out of range.\n", "",
+         NamedKeywordFile, small},
+        {"line 65536", "10 A\n65536 B\n", 16, "Line number 65536 is out of range.\n", "",
+         NamedKeywordFile, small},
+        {"line 99999", "99999 A\n", 16, "Line number 99999 is out of range.\n", "",
+         NamedKeywordFile, small},
+        {"image one byte over", full.listing + "1610X\n", 17,
+         "Line 1610 exceeds program memory.\n", "", NamedKeywordFile, small},
+        {"listing is a folder", "", 18, "Can't read the input file.\n", "", NamedKeywordFile,
+         small, ListingIsFolder, 0, 1, "Can't open the input file.\n"},
+        {"257 start bytes", "10 A\n", 19, "The keyword file holds more than 255 keywords.\n", "",
+         NamedKeywordFile, CountedTable(256)},
+        {"257 start bytes before no listing", "", 19,
+         "The keyword file holds more than 255 keywords.\n", "", NamedKeywordFile,
+         CountedTable(256), NoListing},
+        {"keyword file missing", "10 A\n", 20, "Can't open the keyword file.\n", "",
+         MissingKeywordFile},
+        {"keyword file missing before no listing", "", 20, "Can't open the keyword file.\n", "",
+         MissingKeywordFile, "", NoListing},
+    };
+}
+
+}  // namespace
+
+std::string SmallTable()
+{
+    return FromHex("D0 52 49 4E 54 C7 4F 54 4F C7 4F D2 45 4D 80");
+}
+
+std::string WorkedTable()
+{
+    std::vector<std::string> keywords = {"PRINT", "GOTO", "REM", "'"};
+    for (unsigned n = 5; n <= 139; n++)
+        keywords.push_back(Numbered("Z%03u", n));
+    keywords.push_back("SQR");
+    return KeywordTable(keywords);
+}
+
+void PrintTo(const ProgramCase &test, std::ostream *out)
+{
+    *out << test.name;
+}
+
+const std::vector<ProgramCase> &ProgramCases()
+{
+    static const std::vector<ProgramCase> cases = MakeCases();
+    return cases;
+}

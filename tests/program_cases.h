@@ -1,0 +1,48 @@
+// program_cases.h - whole-program cases that every build must pass alike
+#ifndef PROGRAM_CASES_H
+#define PROGRAM_CASES_H
+#include <ostream>
+#include <string>
+#include <vector>
+
+enum KeywordFile {
+    NoKeywordFile,        // two arguments and no keywords.bin
+    DefaultKeywordFile,   // two arguments, keywords.bin beside the listing
+    NamedKeywordFile,     // the third argument, KW.BIN
+    MissingKeywordFile    // the third argument names a file that isn't there
+};
+
+enum Setup {
+    PlainFiles,           // IN.BAS, and OUT.IMG holding OldImage
+    NoListing,            // IN.BAS is missing
+    ListingIsFolder,      // IN.BAS is a folder
+    OutputInMissingFolder,// the output is NODIR/OUT.IMG
+    OutputIsListing,      // the output is IN.BAS itself
+    UsageOnly             // argumentCount arguments, none of them a file
+};
+
+struct ProgramCase {
+    std::string name;
+    std::string listing;
+    int status;
+    std::string message;                 // printed after the banner
+    std::string image;                   // the output file after status 0
+    KeywordFile keywordFile = NamedKeywordFile;
+    std::string keywords = {};           // the keyword file's bytes
+    Setup setup = PlainFiles;
+    int argumentCount = 0;               // for UsageOnly
+    int dosStatus = -1;                  // where DOS differs by design
+    std::string dosMessage = {};
+};
+
+// Names the case in test reports.
+void PrintTo(const ProgramCase &test, std::ostream *out);
+
+extern const char *const OldImage;       // what OUT.IMG holds before each run
+
+const std::vector<ProgramCase> &ProgramCases();
+
+// The keyword tables the cases use.
+std::string SmallTable();    // PRINT GOTO GO REM
+std::string WorkedTable();   // PRINT GOTO REM ' Z005..Z139 SQR
+#endif

@@ -1,0 +1,142 @@
+// run_program.cpp - running the built programs on files in a temporary folder
+#include "run_program.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <filesystem>
+
+const char *const BannerText =
+    "Lexicrunch v0.2\nTurns BASIC listings into tokenized program images.\n\n";
+
+TempDir::TempDir()
+{
+    char pattern[] = "/tmp/lexicrunch-test-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+        throw std::runtime_error("can't make a temporary folder");
+    path_ = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+bool FileExists(const std::string &path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0;
+}
+
+std::string ReadBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string &path, const std::string &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("can't write " + path);
+}
+
+RunResult RunProgram(const std::string &program, const std::string &dir,
+                     const std::vector<std::string> &args)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        throw std::runtime_error("can't make a pipe");
+    pid_t child = fork();
+    if (child == 0) {
+        std::vector<char *> argv;
+        argv.push_back(const_cast<char *>(program.c_str()));
+        for (const std::string &arg : args)
+            argv.push_back(const_cast<char *>(arg.c_str()));
+        argv.push_back(nullptr);
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        if (chdir(dir.c_str()) != 0)
+            _exit(126);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    RunResult result{-1, ""};
+    char chunk[4096];
+    ssize_t got;
+    while ((got = read(pipeEnds[0], chunk, sizeof chunk)) > 0)
+        result.output.append(chunk, static_cast<size_t>(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status))
+        result.status = WEXITSTATUS(status);
+    return result;
+}
+
+RunResult RunLexicrunch(const std::string &dir, const std::vector<std::string> &args)
+{
+    return RunProgram(LEXICRUNCH_PATH, dir, args);
+}
+
+std::string Hex(const std::string &bytes)
+{
+    std::string text;
+    char pair[4];
+    for (unsigned char c : bytes) {
+        std::snprintf(pair, sizeof pair, text.empty() ? "%02X" : " %02X", c);
+        text += pair;
+    }
+    return text;
+}
+
+std::string FromHex(const std::string &hex)
+{
+    std::istringstream in(hex);
+    std::string bytes;
+    unsigned value;
+    while (in >> std::hex >> value)
+        bytes += static_cast<char>(value);
+    return bytes;
+}
+
+std::string KeywordTable(const std::vector<std::string> &keywords)
+{
+    std::string table;
+    for (const std::string &keyword : keywords) {
+        if (keyword.empty()) {
+            table += '\x80';
+            continue;
+        }
+        table += static_cast<char>(static_cast<unsigned char>(keyword[0]) | 0x80);
+        table += keyword.substr(1);
+    }
+    return table + '\x80';
+}
+
+std::string ImageOf(const std::vector<std::pair<uint32_t, std::string>> &lines)
+{
+    std::string image;
+    for (const auto &line : lines) {
+        uint32_t next = 0x8001 + static_cast<uint32_t>(image.size() + line.second.size() + 5);
+        image += static_cast<char>(next & 0xFF);
+        image += static_cast<char>(next >> 8 & 0xFF);
+        image += static_cast<char>(line.first & 0xFF);
+        image += static_cast<char>(line.first >> 8 & 0xFF);
+        image += line.second;
+        image += '\0';
+    }
+    return image.empty() ? std::string(1, '\0') : image;
+}

@@ -1,0 +1,51 @@
+// run_program.h - running the built programs on files in a temporary folder
+#ifndef RUN_PROGRAM_H
+#define RUN_PROGRAM_H
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct RunResult {
+    int status;          // exit status, or -1 when the program did not exit
+    std::string output;  // everything it printed on standard output
+};
+
+// A fresh folder, removed with everything in it at the end of the scope.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::string &Path() const { return path_; }
+    std::string File(const std::string &name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+bool FileExists(const std::string &path);
+std::string ReadBytes(const std::string &path);
+void WriteBytes(const std::string &path, const std::string &bytes);
+
+// Runs program with args in dir (a relative program path is taken from
+// there); argv[0] is the path as given.
+RunResult RunProgram(const std::string &program, const std::string &dir,
+                     const std::vector<std::string> &args);
+RunResult RunLexicrunch(const std::string &dir, const std::vector<std::string> &args);
+
+// "0C 80 0A" <-> bytes.
+std::string Hex(const std::string &bytes);
+std::string FromHex(const std::string &hex);
+
+// A keyword file listing keywords in order, an empty one as an unused slot
+// (a lone 0x80), followed by the end mark.
+std::string KeywordTable(const std::vector<std::string> &keywords);
+
+// The output file of a program holding these lines (number, crunched text),
+// in this order, linked for 0x8001.
+std::string ImageOf(const std::vector<std::pair<uint32_t, std::string>> &lines);
+
+extern const char *const BannerText;
+#endif
