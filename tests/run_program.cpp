@@ -51,11 +51,20 @@ void WriteBytes(const std::string &path, const std::string &bytes)
         throw std::runtime_error("can't write " + path);
 }
 
+static void ReadAll(int from, std::string &into)
+{
+    char chunk[4096];
+    ssize_t got;
+    while ((got = read(from, chunk, sizeof chunk)) > 0)
+        into.append(chunk, static_cast<size_t>(got));
+    close(from);
+}
+
 RunResult RunProgram(const std::string &program, const std::string &dir,
                      const std::vector<std::string> &args)
 {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
+    int pipeEnds[2], errorEnds[2];
+    if (pipe(pipeEnds) != 0 || pipe(errorEnds) != 0)
         throw std::runtime_error("can't make a pipe");
     pid_t child = fork();
     if (child == 0) {
@@ -65,20 +74,21 @@ RunResult RunProgram(const std::string &program, const std::string &dir,
             argv.push_back(const_cast<char *>(arg.c_str()));
         argv.push_back(nullptr);
         dup2(pipeEnds[1], STDOUT_FILENO);
+        dup2(errorEnds[1], STDERR_FILENO);
         close(pipeEnds[0]);
         close(pipeEnds[1]);
+        close(errorEnds[0]);
+        close(errorEnds[1]);
         if (chdir(dir.c_str()) != 0)
             _exit(126);
         execv(program.c_str(), argv.data());
         _exit(127);
     }
     close(pipeEnds[1]);
-    RunResult result{-1, ""};
-    char chunk[4096];
-    ssize_t got;
-    while ((got = read(pipeEnds[0], chunk, sizeof chunk)) > 0)
-        result.output.append(chunk, static_cast<size_t>(got));
-    close(pipeEnds[0]);
+    close(errorEnds[1]);
+    RunResult result{-1, "", ""};
+    ReadAll(pipeEnds[0], result.output);   // the programs print little on stderr
+    ReadAll(errorEnds[0], result.errors);
     int status = 0;
     waitpid(child, &status, 0);
     if (WIFEXITED(status))

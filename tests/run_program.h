@@ -9,6 +9,7 @@
 struct RunResult {
     int status;          // exit status, or -1 when the program did not exit
     std::string output;  // everything it printed on standard output
+    std::string errors;  // and on standard error
 };
 
 // A fresh folder, removed with everything in it at the end of the scope.
