@@ -4,6 +4,7 @@
 Byte  ProgramBuffer[ProgramBufferSize];
 DWord InsertPos;
 static DWord ProgramEnd;  /* offset of the end of the program; zeros from here on */
+static DWord Highest;     /* no record holds a higher number: most lines are new */
 
 static DWord StoredNumber(DWord at)
 {
@@ -14,12 +15,13 @@ static DWord RecordEnd(DWord at)
 /* Offset just past the zero byte that ends the record at at; NoLine when the
    buffer ends first. */
 {
-    DWord scan;
+    DWord text, length;
 
-    for (scan = at + 4; scan < ProgramBufferSize; scan++)
-        if (ProgramBuffer[scan] == 0)
-            return scan + 1;
-    return NoLine;
+    text = at + 4;
+    if (text >= ProgramBufferSize)
+        return NoLine;
+    length = LeadingNonZero(ProgramBuffer + text, (unsigned int)(ProgramBufferSize - text));
+    return text + length == ProgramBufferSize ? NoLine : text + length + 1;
 }
 
 static DWord NextRecord(DWord at)
@@ -40,10 +42,8 @@ static int HoldsLine(DWord at)
 static void OpenGap(DWord count)
 /* Moves the records from InsertPos on up by count bytes. */
 {
-    DWord to;
-
-    for (to = ProgramEnd + count; to > InsertPos + count; to--)
-        ProgramBuffer[to - 1] = ProgramBuffer[to - 1 - count];
+    MoveBytes(ProgramBuffer + InsertPos + count, ProgramBuffer + InsertPos,
+              (unsigned int)(ProgramEnd - InsertPos));
     ProgramEnd += count;
 }
 
@@ -55,6 +55,7 @@ void ClearImage(void)
         ProgramBuffer[at] = 0;
     InsertPos = 0;
     ProgramEnd = 0;
+    Highest = 0;
 }
 
 void InsertLineHeader(DWord number)
@@ -64,16 +65,15 @@ void InsertLineHeader(DWord number)
     ProgramBuffer[InsertPos + 1] = 0;
     ProgramBuffer[InsertPos + 2] = (Byte)(number & 0xFFU);
     ProgramBuffer[InsertPos + 3] = (Byte)(number >> 8 & 0xFFU);
+    if ((number & 0xFFFFUL) > Highest)
+        Highest = number & 0xFFFFUL;
     InsertPos += 4;
 }
 
 void InsertLineText(const Byte *text, DWord count)
 {
-    DWord i;
-
     OpenGap(count);
-    for (i = 0; i < count; i++)
-        ProgramBuffer[InsertPos + i] = text[i];
+    MoveBytes(ProgramBuffer + InsertPos, text, (unsigned int)count);
     InsertPos += count;
 }
 
@@ -101,6 +101,8 @@ DWord FindLine(DWord number)
 {
     DWord at;
 
+    if (number > Highest)
+        return NoLine;
     for (at = 0; HoldsLine(at); at = NextRecord(at))
         if (StoredNumber(at) == number)
             return at;
@@ -125,7 +127,7 @@ DWord FindNearestLine(DWord number, DWord *found)
 
 void DeleteLine(DWord number)
 {
-    DWord at, end, length, i;
+    DWord at, end, length;
 
     at = FindLine(number);
     if (at == NoLine)
@@ -136,11 +138,10 @@ void DeleteLine(DWord number)
     length = end - at;
     if (InsertPos >= end)
         InsertPos -= length;
-    for (i = at; i + length < ProgramEnd; i++)
-        ProgramBuffer[i] = ProgramBuffer[i + length];
-    for (; i < ProgramEnd; i++)
-        ProgramBuffer[i] = 0;
+    MoveBytes(ProgramBuffer + at, ProgramBuffer + end, (unsigned int)(ProgramEnd - end));
     ProgramEnd -= length;
+    for (end = ProgramEnd; end < ProgramEnd + length; end++)
+        ProgramBuffer[end] = 0;
 }
 
 void LinkLines(DWord base)

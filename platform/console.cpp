@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +65,19 @@ void SetOwnerPermission(const char *name)
 Byte *AllocateZeroed(unsigned int size)
 {
     return (Byte *)calloc(size, 1);
+}
+
+void MoveBytes(Byte *to, const Byte *from, unsigned int count)
+{
+    memmove(to, from, count);
+}
+
+unsigned int LeadingNonZero(const Byte *from, unsigned int count)
+{
+    const void *zero;
+
+    zero = memchr(from, 0, count);
+    return zero == NULL ? count : (unsigned int)((const Byte *)zero - from);
 }
 
 const char *ProgramPath(const char *argument0)

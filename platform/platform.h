@@ -42,6 +42,11 @@ void  SetOwnerPermission(const char *name);
 
 Byte *AllocateZeroed(unsigned int size);
 /* One zero-filled heap block, or null. */
+void  MoveBytes(Byte *to, const Byte *from, unsigned int count);
+/* Copies count bytes; the two ranges may overlap. */
+unsigned int LeadingNonZero(const Byte *from, unsigned int count);
+/* How many of the count bytes at from come before the first zero byte;
+   count when none is zero. */
 
 const char *ProgramPath(const char *argument0);
 /* The program's name as it was started. */

@@ -1,0 +1,266 @@
+// assembler_test.cpp - listing lines fed byte by byte into an empty image
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "assembler/assembler.h"
+#include "image/image.h"
+#include "keywords/keywords.h"
+
+namespace {
+
+typedef std::vector<std::string> Keywords;
+
+Keywords Numbered(const char *prefix, int from, int to)
+{
+    Keywords keywords;
+    for (int n = from; n <= to; n++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%s%03d", prefix, n);
+        keywords.push_back(name);
+    }
+    return keywords;
+}
+
+Keywords Join(Keywords first, const Keywords &second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// PRINT 80, GOTO 81, REM 82, ' 83, then Z005 to Z139 and SQR 0B.
+const Keywords ExampleKeywords = Join(Join({"PRINT", "GOTO", "REM", "'"}, Numbered("Z", 5, 139)), {"SQR"});
+const Keywords NoApostrophe = {"PRINT", "REM"};
+const Keywords ApostropheNoRem = {"PRINT", "'"};
+const Keywords LowRem = Join(Join({"PRINT", "'"}, Numbered("Z", 3, 129)), {"REM"});  // REM 01
+const Keywords DigitAndSpace = {"1", " A"};
+const Keywords NoKeywords = {};
+
+// Empty image and line state; the keywords (if any) as a keyword file with its end mark.
+void Reset(const Keywords &keywords)
+{
+    static std::vector<Byte> file;
+    file.clear();
+    for (const std::string &keyword : keywords) {
+        file.push_back(static_cast<Byte>(0x80 | keyword[0]));
+        file.insert(file.end(), keyword.begin() + 1, keyword.end());
+    }
+    if (!keywords.empty())
+        file.push_back(0x80);
+    Keywordbuffer = file.empty() ? nullptr : file.data();
+    KeywordbufferSize = static_cast<unsigned int>(file.size());
+    ClearImage();
+    LineLength = 0;
+    LineNumber = 0;
+    PrevLineNumber = 0;
+}
+
+void Feed(const std::string &listing)
+{
+    for (char c : listing)
+        ProcessChar(static_cast<unsigned int>(static_cast<unsigned char>(c)));
+}
+
+std::string Hex(const Byte *from, DWord count)
+{
+    std::string text;
+    char byte[4];
+    for (DWord i = 0; i < count; i++) {
+        std::snprintf(byte, sizeof byte, i ? " %02X" : "%02X", from[i]);
+        text += byte;
+    }
+    return text;
+}
+
+// The records as "number text|...", texts shown as characters, read straight
+// from the buffer; a nonzero link is shown, since nothing links before the end.
+std::string Records()
+{
+    std::string text;
+    DWord at = 0;
+    while (ProgramBuffer[at + 2] != 0 || ProgramBuffer[at + 3] != 0) {
+        if (at)
+            text += "|";
+        if (ProgramBuffer[at] || ProgramBuffer[at + 1])
+            text += "(link) ";
+        text += std::to_string(ProgramBuffer[at + 2] | ProgramBuffer[at + 3] << 8) + " ";
+        for (at += 4; ProgramBuffer[at] != 0; at++)
+            text += static_cast<char>(ProgramBuffer[at]);
+        at++;
+    }
+    return text;
+}
+
+struct CrunchCase {
+    const char *line;
+    DWord number;
+    const char *text;              // the stored crunched text, hexadecimal
+    const Keywords *keywords;
+};
+
+const CrunchCase CrunchCases[] = {
+    {"10 PRINT \"Hi\";A", 10, "80 20 22 48 69 22 3B 41", &ExampleKeywords},
+    {"20 rem Note: ok", 20, "82 20 4E 6F 74 65 3A 20 6F 6B", &ExampleKeywords},
+    {"30 GOTO 10 'back", 30, "81 20 31 30 20 3A 82 83 62 61 63 6B", &ExampleKeywords},
+    {"40 PRINT SQR(A)", 40, "80 20 FF 8B 28 41 29", &ExampleKeywords},
+    {"50PRINT X", 50, "80 20 58", &ExampleKeywords},                 // only a space separates
+    {"60 print \"abc", 60, "80 20 22 61 62 63 22", &ExampleKeywords},
+    {"70 a$=\"rem\"", 70, "61 24 3D 22 72 65 6D 22", &ExampleKeywords},
+    {"80 GOTO100", 80, "81 31 30 30", &ExampleKeywords},
+    {"90  PRINT", 90, "20 80", &ExampleKeywords},
+    {"20X", 20, "58", &ExampleKeywords},
+    {"10\tPRINT\t1", 10, "80 31", &ExampleKeywords},                 // tabs go at intake
+    {"10 PR\x01INT\x1F 1", 10, "80 20 31", &ExampleKeywords},
+    {"00010 A", 10, "41", &ExampleKeywords},
+    {"65535 A", 65535, "41", &ExampleKeywords},
+    {"10 XPRINTY", 10, "58 80 59", &ExampleKeywords},                // no word boundary
+    {"10 \"a\"PRINT \"", 10, "22 61 22 80 20 22 22", &ExampleKeywords},
+    {"10 A\"'PRINT\"", 10, "41 22 27 50 52 49 4E 54 22", &ExampleKeywords},
+    {"10 REM \"x' PRINT", 10, "82 20 22 78 27 20 50 52 49 4E 54", &ExampleKeywords},
+    {"10 PRINT'x", 10, "80 3A 82 83 78", &ExampleKeywords},
+    {"10 P\x80RI\xFFNT \"\xC1\x7F\" '\x90z\x7F", 10, "80 20 22 7F 22 20 3A 82 83 7A 7F", &ExampleKeywords},
+    {"10 A 'PRINT", 10, "41 20 27 80", &NoApostrophe},
+    {"10 A 'PRINT \"", 10, "41 20 81 50 52 49 4E 54 20 22", &ApostropheNoRem},
+    {"10 'x", 10, "3A 01 81 78", &LowRem},                          // R stays one byte
+    {"10 REM x", 10, "FF 81 20 78", &LowRem},
+    {"10 1 A", 10, "31 20 41", &DigitAndSpace},                     // not looked up at either
+    {"10 PRINT X", 10, "50 52 49 4E 54 20 58", &NoKeywords},
+};
+
+TEST(Assembler, CrunchesAndStoresTheLine)
+{
+    for (const CrunchCase &test : CrunchCases) {
+        SCOPED_TRACE(test.line);
+        Reset(*test.keywords);
+        Feed(std::string(test.line) + "\n");
+        ASSERT_GE(GetProgramSize(), 5u);
+        EXPECT_EQ(ProgramBuffer[2] | ProgramBuffer[3] << 8, static_cast<int>(test.number & 0xFFFF));
+        EXPECT_EQ(Hex(ProgramBuffer + 4, GetProgramSize() - 5), test.text);
+        EXPECT_EQ(InsertPos, GetProgramSize()) << "one record, and InsertPos behind it";
+        EXPECT_EQ(LineLength, 0u);
+    }
+}
+
+TEST(Assembler, WholeListingExample)
+{
+    struct Step { const char *line; DWord insertPos; };
+    const Step steps[] = {
+        {"10 PRINT \"Hi\"", 11}, {"30 GOTO 10", 20}, {"20 print 2", 19}, {"30 REM done", 30}, {"10", 19},
+    };
+    Reset(ExampleKeywords);
+    for (const Step &step : steps) {
+        Feed(std::string(step.line) + "\n");
+        EXPECT_EQ(InsertPos, step.insertPos) << step.line;
+    }
+    LinkLines(BaseAddress);
+    EXPECT_EQ(Hex(ProgramBuffer, GetProgramSize()), "09 80 14 00 80 20 32 00 14 80 1E 00 82 20 64 6F 6E 65 00");
+}
+
+struct ListingCase {
+    const char *name;
+    const char *listing;
+    const char *records;
+    DWord insertPos, lineNumber, prevLineNumber;
+};
+
+const ListingCase ListingCases[] = {
+    {"ascending", "10 A\n20 B\n30 C\n", "10 A|20 B|30 C", 18, 30, 20},
+    {"empty and blank lines change nothing", "20 B\n10 A\n\n   \n", "10 A|20 B", 6, 10, 20},
+    {"a lower number goes behind the nearest lower line", "10 A\n30 C\n20 B\n", "10 A|20 B|30 C", 12, 20, 30},
+    {"with no lower line held, to the start", "20 B\n10 A\n", "10 A|20 B", 6, 10, 20},
+    {"the forward search stops at a higher line", "30 C\n10 A\n20 B\n", "10 A|20 B|30 C", 12, 20, 10},
+    {"the same number twice", "10 A\n10 B\n", "10 B", 6, 10, 10},
+    {"the same number twice in front of a lower line", "10 A\n30 C\n5\n20 B\n40\n30 X\n30 Y\n",
+     "10 A|30 Y|20 B", 12, 30, 30},
+    {"replacing a line in the middle", "10 A\n20 B\n30 C\n20 X\n", "10 A|20 X|30 C", 12, 20, 30},
+    {"a block typed twice", "10 A\n20 B\n30 C\n10 D\n20 E\n30 F\n", "10 D|20 E|30 F", 18, 30, 20},
+    {"a deletion line", "10 A\n20 B\n30 C\n20\n", "10 A|30 C", 12, 20, 30},
+    {"a deletion line with spaces", "10 A\n20 B\n30 C\n20   \n", "10 A|30 C", 12, 20, 30},
+    {"after deleting 20, 25 D lands behind 30", "10 A\n20 B\n30 C\n20\n25 D\n", "10 A|30 C|25 D", 18, 25, 20},
+    {"a deletion not held still decides the search", "10 A\n30 C\n5\n20 B\n", "10 A|30 C|20 B", 18, 20, 5},
+    {"deleting 0 and 65536 + 20 removes nothing", "10 A\n20 B\n0\n65556\n", "10 A|20 B", 12, 65556, 0},
+    {"the last line removed", "10 A\n10\n", "", 0, 10, 10},
+};
+
+TEST(Assembler, PlacesReplacesAndRemovesLines)
+{
+    for (const ListingCase &test : ListingCases) {
+        SCOPED_TRACE(test.name);
+        Reset(ExampleKeywords);
+        Feed(test.listing);
+        EXPECT_EQ(Records(), test.records);
+        EXPECT_EQ(InsertPos, test.insertPos);
+        EXPECT_EQ(LineNumber, test.lineNumber);
+        EXPECT_EQ(PrevLineNumber, test.prevLineNumber);
+    }
+}
+
+// Lines 1 to 129 with 248 letters X each and line 130 with 122: 32764 bytes.
+void FillImage()
+{
+    for (int n = 1; n <= 130; n++)
+        Feed(std::to_string(n) + " " + std::string(n < 130 ? 248 : 122, 'X') + "\n");
+    ASSERT_EQ(GetProgramSize(), ProgramLimit);
+}
+
+struct LimitCase {
+    const char *name;
+    std::string line;          // without its line feed
+    int status;                // 0: stored, and the program has size bytes
+    DWord size;
+    const Keywords *keywords;
+    bool full;                 // fed after FillImage
+};
+
+std::string Xs(int count)
+{
+    return std::string(static_cast<size_t>(count), 'X');
+}
+
+std::string Prints(int count)
+{
+    std::string text;
+    while (count--)
+        text += "PRINT";
+    return text;
+}
+
+const Keywords LongKeyword = {std::string(255, 'A')};
+
+const LimitCase LimitCases[] = {
+    {"512 characters", "10 " + Prints(101) + "GOTO", 0, 4 + 102 + 1, &ExampleKeywords, false},
+    {"513 characters", "10 " + Prints(101) + "GOTOX", 14, 0, &ExampleKeywords, false},
+    {"248 crunched bytes", "10 " + Xs(248), 0, 253, &ExampleKeywords, false},
+    {"249 crunched bytes", "10 " + Xs(249), 15, 0, &ExampleKeywords, false},
+    {"a two-byte token up to 248", "10 " + Xs(246) + "SQR", 0, 253, &ExampleKeywords, false},
+    {"a two-byte token to 249", "10 " + Xs(247) + "SQR", 15, 0, &ExampleKeywords, false},
+    {"a comment copied past 248", "10 REM " + Xs(247), 15, 0, &ExampleKeywords, false},
+    {"a keyword of size 0", "10 " + std::string(255, 'A'), 15, 0, &LongKeyword, false},
+    {"line 0", "0 A", 16, 0, &ExampleKeywords, false},
+    {"line 65536", "65536 A", 16, 0, &ExampleKeywords, false},
+    {"line 65546", "65546 A", 16, 0, &ExampleKeywords, false},
+    {"a full image takes a replacement of the same size", "129 " + Xs(248), 0, ProgramLimit, &NoKeywords, true},
+    {"a full image takes a shorter line for its last", "130 " + Xs(121), 0, ProgramLimit - 1, &NoKeywords, true},
+    {"one byte more than a full image", "130 " + Xs(123), 17, 0, &NoKeywords, true},
+    {"a new line in a full image", "131 X", 17, 0, &NoKeywords, true},
+    {"an overlong line in a full image", "130 " + Xs(249), 15, 0, &NoKeywords, true},
+};
+
+TEST(Assembler, LimitsOfLinesAndImage)
+{
+    for (const LimitCase &test : LimitCases) {
+        SCOPED_TRACE(test.name);
+        Reset(*test.keywords);
+        if (test.full)
+            FillImage();
+        if (test.status != 0) {
+            EXPECT_EXIT(Feed(test.line + "\n"), ::testing::ExitedWithCode(test.status), "");
+            continue;
+        }
+        Feed(test.line + "\n");
+        EXPECT_EQ(GetProgramSize(), test.size);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+// image_test.cpp - line records: inserting, walking, finding, removing, linking
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "image/image.h"
+
+namespace {
+
+std::vector<Byte> FromHex(const char *hex)
+{
+    std::vector<Byte> bytes;
+    char *end;
+    for (unsigned long b = std::strtoul(hex, &end, 16); end != hex; b = std::strtoul(hex, &end, 16)) {
+        bytes.push_back(static_cast<Byte>(b));
+        hex = end;
+    }
+    return bytes;
+}
+
+std::string Hex(const Byte *from, DWord count)
+{
+    std::string text;
+    char byte[4];
+    for (DWord i = 0; i < count; i++) {
+        std::snprintf(byte, sizeof byte, i ? " %02X" : "%02X", from[i]);
+        text += byte;
+    }
+    return text;
+}
+
+// The bytes the driver would write.
+std::string Output()
+{
+    return Hex(ProgramBuffer, GetProgramSize());
+}
+
+// The records as "number:text" in hexadecimal, read straight from the buffer.
+std::string Records()
+{
+    std::string text;
+    DWord at = 0;
+    while (ProgramBuffer[at + 2] != 0 || ProgramBuffer[at + 3] != 0) {
+        DWord end = at + 4;
+        while (ProgramBuffer[end] != 0)
+            end++;
+        text += (at ? " " : "") + std::to_string(ProgramBuffer[at + 2] | ProgramBuffer[at + 3] << 8)
+                + ":" + Hex(ProgramBuffer + at + 4, end - at - 4);
+        at = end + 1;
+    }
+    return text;
+}
+
+// Offset of the first nonzero byte at or after from; the buffer size if none.
+DWord FirstNonzero(DWord from)
+{
+    while (from < ProgramBufferSize && ProgramBuffer[from] == 0)
+        from++;
+    return from;
+}
+
+struct Op {
+    DWord number;
+    const char *text;   // crunched text in hexadecimal; null removes the line
+};
+
+// Stores each line at InsertPos, as the line assembler does once it has placed it.
+void Apply(const std::vector<Op> &ops)
+{
+    for (const Op &op : ops) {
+        if (!op.text) {
+            DeleteLine(op.number);
+            continue;
+        }
+        std::vector<Byte> text = FromHex(op.text);
+        text.push_back(0);
+        InsertLineHeader(op.number);
+        InsertLineText(text.data(), static_cast<DWord>(text.size()));
+    }
+}
+
+const std::vector<Op> WorkedLines = {{10, "80 20 31"}, {20, "41 3D 32"}, {300, "81"}};
+
+TEST(Image, WorkedExampleIsWalkedRecordByRecord)
+{
+    ClearImage();
+    Apply(WorkedLines);
+    EXPECT_EQ(InsertPos, 22u);
+    EXPECT_EQ(Output(), "00 00 0A 00 80 20 31 00 00 00 14 00 41 3D 32 00 00 00 2C 01 81 00");
+    EXPECT_EQ(FirstNonzero(22), ProgramBufferSize);
+
+    struct Step { DWord offset, number; };
+    const Step walk[] = {{0, 10}, {8, 20}, {16, 300}, {22, NoLine}};
+    InsertPos = 0;
+    for (const Step &step : walk) {
+        ASSERT_EQ(InsertPos, step.offset);
+        EXPECT_EQ(GetLineNumber(), step.number);
+        if (step.number != NoLine) {
+            EXPECT_EQ(FindLine(step.number), step.offset);
+            NextLine();
+        }
+    }
+}
+
+struct LinkCase {
+    const char *name;
+    std::vector<Op> ops;
+    DWord base;
+    const char *output;
+};
+
+const LinkCase LinkCases[] = {
+    {"empty image", {}, BaseAddress, "00"},
+    {"every line removed", {{10, "41"}, {10, nullptr}}, BaseAddress, "00"},
+    {"single line", {{10, "80 20 31"}}, BaseAddress, "09 80 0A 00 80 20 31 00"},
+    {"worked example", WorkedLines, BaseAddress,
+     "09 80 0A 00 80 20 31 00 11 80 14 00 41 3D 32 00 17 80 2C 01 81 00"},
+    {"number with a zero low byte", {{10, "80 20 31"}, {256, "41 3D 32"}, {300, "81"}}, BaseAddress,
+     "09 80 0A 00 80 20 31 00 11 80 00 01 41 3D 32 00 17 80 2C 01 81 00"},
+    {"five-byte record", {{10, "80"}, {20, ""}, {30, "81"}}, BaseAddress,
+     "07 80 0A 00 80 00 0C 80 14 00 00 12 80 1E 00 81 00"},
+    {"number above 65535 keeps its low 16 bits", {{65536 + 300, "81"}}, BaseAddress, "07 80 2C 01 81 00"},
+    {"removing the line that ends at InsertPos", {{10, "41"}, {20, "42"}, {20, nullptr}, {30, "43"}},
+     BaseAddress, "07 80 0A 00 41 00 0D 80 1E 00 43 00"},
+    {"links wrap past 0xFFFF", {{10, "80 20 31"}, {20, "41"}}, 0xFFFF, "07 00 0A 00 80 20 31 00 0D 00 14 00 41 00"},
+};
+
+TEST(Image, LinkLinesAndGetProgramSizeGiveTheOutputFile)
+{
+    for (const LinkCase &test : LinkCases) {
+        SCOPED_TRACE(test.name);
+        ClearImage();
+        Apply(test.ops);
+        LinkLines(test.base);
+        EXPECT_EQ(Output(), test.output);
+        EXPECT_EQ(FirstNonzero(GetProgramSize()), ProgramBufferSize) << "the zero tail was touched";
+    }
+}
+
+TEST(Image, EmptyImageHoldsNoLine)
+{
+    ClearImage();
+    EXPECT_EQ(GetLineNumber(), NoLine);
+    DWord found;
+    EXPECT_EQ(FindNearestLine(65535, &found), NoLine);
+    for (DWord number : {0ul, 1ul, 10ul, 65535ul, 65536ul})
+        EXPECT_EQ(FindLine(number), NoLine) << number;
+}
+
+// Lines out of order, 20 held twice (once as 65536 + 20), 300 at the start.
+const std::vector<Op> Unordered = {{300, "41"}, {20, "42"}, {65536 + 20, "43"}, {10, "44"}};
+
+TEST(Image, FindLineAnswersTheFirstRecordHoldingTheNumber)
+{
+    struct Find { DWord number, offset; };
+    const Find finds[] = {{300, 0}, {20, 6}, {10, 18}, {65536 + 20, NoLine}, {0, NoLine}, {15, NoLine}};
+    ClearImage();
+    Apply(Unordered);
+    for (const Find &find : finds)
+        EXPECT_EQ(FindLine(find.number), find.offset) << find.number;
+}
+
+TEST(Image, FindNearestLineAnswersTheHighestNumberHeldAtOrBelow)
+{
+    struct Nearest { DWord number, offset, found; };
+    const Nearest cases[] = {
+        {0, NoLine, 0}, {9, NoLine, 0}, {10, 18, 10}, {19, 18, 10}, {20, 6, 20},
+        {299, 6, 20}, {300, 0, 300}, {65535, 0, 300}, {65536 + 300, 0, 300},
+    };
+    ClearImage();
+    Apply(Unordered);
+    for (const Nearest &test : cases) {
+        DWord found = 12345;
+        EXPECT_EQ(FindNearestLine(test.number, &found), test.offset) << test.number;
+        if (test.offset != NoLine) {
+            EXPECT_EQ(found, test.found) << test.number;
+        }
+    }
+}
+
+TEST(Image, DeleteLineRemovesOnlyTheFirstOfTwoRecords)
+{
+    ClearImage();
+    Apply(Unordered);
+    DeleteLine(20);
+    EXPECT_EQ(Records(), "300:41 20:43 10:44");
+    EXPECT_EQ(FindLine(20), 6u);
+    EXPECT_EQ(FirstNonzero(GetProgramSize()), ProgramBufferSize);
+}
+
+struct DeleteCase {
+    const char *name;
+    DWord insertPos, number, insertPosAfter;
+    const char *records;   // after line 25 (text 44) is stored at InsertPos
+};
+
+// Lines 10, 20 and 30 (texts 41, 42, 43) at offsets 0, 6 and 12; the end at 18.
+const DeleteCase DeleteCases[] = {
+    {"the line ending at InsertPos", 12, 20, 6, "10:41 25:44 30:43"},
+    {"the line starting at InsertPos", 6, 20, 6, "10:41 25:44 30:43"},
+    {"a line behind InsertPos", 6, 30, 6, "10:41 25:44 20:42"},
+    {"a line in front of InsertPos", 18, 10, 12, "20:42 30:43 25:44"},
+    {"a number not held", 6, 15, 6, "10:41 25:44 20:42 30:43"},
+    {"line 0", 0, 0, 0, "25:44 10:41 20:42 30:43"},
+    {"65536 + 20", 18, 65536 + 20, 18, "10:41 20:42 30:43 25:44"},
+};
+
+TEST(Image, DeleteLineKeepsInsertPosOnItsRecord)
+{
+    for (const DeleteCase &test : DeleteCases) {
+        SCOPED_TRACE(test.name);
+        ClearImage();
+        Apply({{10, "41"}, {20, "42"}, {30, "43"}});
+        InsertPos = test.insertPos;
+        DeleteLine(test.number);
+        EXPECT_EQ(InsertPos, test.insertPosAfter);
+        Apply({{25, "44"}});
+        EXPECT_EQ(Records(), test.records);
+        EXPECT_EQ(FirstNonzero(GetProgramSize()), ProgramBufferSize);
+    }
+}
+
+TEST(Image, LineFitsKeepsTheProgramWithinItsLimit)
+{
+    struct Fit { std::vector<Op> ops; DWord count; bool fits; };
+    const Fit cases[] = {
+        {{}, ProgramLimit - 4, true},
+        {{}, ProgramLimit - 3, false},
+        {{{10, "41"}}, ProgramLimit - 10, true},
+        {{{10, "41"}}, ProgramLimit - 9, false},
+        {{{10, "41"}, {10, nullptr}}, ProgramLimit - 4, true},
+    };
+    for (const Fit &test : cases) {
+        ClearImage();
+        Apply(test.ops);
+        EXPECT_EQ(LineFits(test.count) != 0, test.fits) << test.count << " bytes after " << test.ops.size() << " ops";
+    }
+}
+
+}  // namespace
