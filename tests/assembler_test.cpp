@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assembler/assembler.h"
+#include "bytes.h"
 #include "image/image.h"
 #include "keywords/keywords.h"
 
@@ -60,17 +61,6 @@ void Feed(const std::string &listing)
 {
     for (char c : listing)
         ProcessChar(static_cast<unsigned int>(static_cast<unsigned char>(c)));
-}
-
-std::string Hex(const Byte *from, DWord count)
-{
-    std::string text;
-    char byte[4];
-    for (DWord i = 0; i < count; i++) {
-        std::snprintf(byte, sizeof byte, i ? " %02X" : "%02X", from[i]);
-        text += byte;
-    }
-    return text;
 }
 
 // The records as "number text|...", texts shown as characters, read straight

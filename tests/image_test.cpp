@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "image/image.h"
+#include "bytes.h"
 
 namespace {
 
@@ -18,17 +19,6 @@ std::vector<Byte> FromHex(const char *hex)
         hex = end;
     }
     return bytes;
-}
-
-std::string Hex(const Byte *from, DWord count)
-{
-    std::string text;
-    char byte[4];
-    for (DWord i = 0; i < count; i++) {
-        std::snprintf(byte, sizeof byte, i ? " %02X" : "%02X", from[i]);
-        text += byte;
-    }
-    return text;
 }
 
 // The bytes the driver would write.

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -99,27 +98,6 @@ RunResult RunProgram(const std::string &program, const std::string &dir,
 RunResult RunLexicrunch(const std::string &dir, const std::vector<std::string> &args)
 {
     return RunProgram(LEXICRUNCH_PATH, dir, args);
-}
-
-std::string Hex(const std::string &bytes)
-{
-    std::string text;
-    char pair[4];
-    for (unsigned char c : bytes) {
-        std::snprintf(pair, sizeof pair, text.empty() ? "%02X" : " %02X", c);
-        text += pair;
-    }
-    return text;
-}
-
-std::string FromHex(const std::string &hex)
-{
-    std::istringstream in(hex);
-    std::string bytes;
-    unsigned value;
-    while (in >> std::hex >> value)
-        bytes += static_cast<char>(value);
-    return bytes;
 }
 
 std::string KeywordTable(const std::vector<std::string> &keywords)

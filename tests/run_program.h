@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "bytes.h"
+
 struct RunResult {
     int status;          // exit status, or -1 when the program did not exit
     std::string output;  // everything it printed on standard output
@@ -35,10 +37,6 @@ void WriteBytes(const std::string &path, const std::string &bytes);
 RunResult RunProgram(const std::string &program, const std::string &dir,
                      const std::vector<std::string> &args);
 RunResult RunLexicrunch(const std::string &dir, const std::vector<std::string> &args);
-
-// "0C 80 0A" <-> bytes.
-std::string Hex(const std::string &bytes);
-std::string FromHex(const std::string &hex);
 
 // A keyword file listing keywords in order, an empty one as an unused slot
 // (a lone 0x80), followed by the end mark.
