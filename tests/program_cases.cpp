@@ -81,6 +81,12 @@ Generated PrintLines(unsigned count)
     return made;
 }
 
+// A keyword file of size bytes: table after spaces, which belong to no entry.
+std::string Padded(const std::string &table, size_t size)
+{
+    return std::string(size - table.size(), ' ') + table;
+}
+
 std::vector<ProgramCase> MakeCases()
 {
     const std::string small = SmallTable(), worked = WorkedTable();
@@ -94,6 +100,10 @@ std::vector<ProgramCase> MakeCases()
     std::string crlf = whole;
     for (size_t at = 0; (at = crlf.find('\n', at)) != std::string::npos; at += 2)
         crlf.insert(at, "\r");
+    // for the rows at the end, where the 16-bit widths are at stake
+    const std::string printOne = ImageOf({{10, FromHex("80 20 31")}});
+    const std::string high = ImageOf({{32768, "A"}, {40000, "B"}, {65535, "C"}});
+    const std::string noMemory = "Can't allocate the memory for keyword file.\n";
 
     return {
         // Conversions
@@ -202,6 +212,41 @@ std::vector<ProgramCase> MakeCases()
          MissingKeywordFile},
         {"keyword file missing before no listing", "", 20, "Can't open the keyword file.\n", "",
          MissingKeywordFile, "", NoListing},
+
+        // Where the 16-bit build's widths are at stake. A keyword file's size
+        // reaches the allocation and the read with its low 16 bits only there,
+        // and its block has to fit beside the fixed buffers of the data segment.
+        {"keyword file of 20000 bytes", "10 PRINT 1\n", 0, "Done.\n", printOne,
+         NamedKeywordFile, Padded(small, 20000)},
+        {"keyword file of 40000 bytes", "10 PRINT 1\n", 0, "Done.\n", printOne,
+         NamedKeywordFile, Padded(small, 40000), PlainFiles, 0, 7, noMemory},
+        {"keyword file of 65536 bytes", "10 PRINT 1\n", 0, "Done.\n", printOne,
+         NamedKeywordFile, Padded(small, 65536), PlainFiles, 0, 7, noMemory},
+        {"keyword file of 65636 bytes", "10 PRINT 1\n", 0, "Done.\n", printOne,
+         NamedKeywordFile, Padded(small, 65636), PlainFiles, 0, 6,
+         "Failed to read keyword file into memory.\n"},
+        {"keyword file of 105536 bytes", "10 PRINT 1\n", 0, "Done.\n", printOne,
+         NamedKeywordFile, Padded(small, 105536), PlainFiles, 0, 7, noMemory},
+        {"line numbers above 32767", "32768 A\n40000 B\n65535 C\n", 0, "Done.\n", high,
+         NamedKeywordFile, small},
+        {"line numbers above 32767 placed backwards", "65535 C\n40000 B\n32768 A\n", 0,
+         "Done.\n", high, NamedKeywordFile, small},
+        {"image bytes 0D, 0A and 1A written as they are", "10 A\n13 B\n26 C\n", 0, "Done.\n",
+         ImageOf({{10, "A"}, {13, "B"}, {26, "C"}}), NamedKeywordFile, small},
+        {"deletion line 75536 leaves line 10000", "10000 A\n75536\n", 0, "Done.\n",
+         ImageOf({{10000, "A"}}), NamedKeywordFile, small},
+        {"missing line number after line 70000", "70000\nX\n", 10,
+         "Missing line number after line:70000\n", "", NamedKeywordFile, small},
+        {"six digits after line 99999", "99999\n123456 A\n", 11,
+         "Line number has over 5 digits after line:99999\n", "", NamedKeywordFile, small},
+        {"null byte after line 65536", std::string("65536\n\0\n", 8), 13,
+         "Null byte found after line:65536\n", "", NamedKeywordFile, small},
+        {"513 characters after line 99999", "99999\n" + std::string(513, 'B') + "\n", 14,
+         "Line 99999 exceeds temp buffer size.\n", "", NamedKeywordFile, small},
+        {"249 bytes of crunched text in line 65535", "65535 " + std::string(249, 'X') + "\n",
+         15, "Line 65535 exceeds size limit.\n", "", NamedKeywordFile, small},
+        {"image one byte over at line 40000", full.listing + "40000X\n", 17,
+         "Line 40000 exceeds program memory.\n", "", NamedKeywordFile, small},
     };
 }
 

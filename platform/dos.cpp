@@ -1,0 +1,200 @@
+/* dos.cpp - files, memory and messages on 16-bit DOS, through DOS itself */
+#include "platform/platform.h"
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+/* The library's open() rewrites names and its read() answers a signed count,
+   so every file operation here is a DOS call of its own. */
+#ifdef __BCC__
+#include <bios.h>
+#include <dos.h>
+void *calloc(size_t count, size_t size);
+void  exit(int status);
+#else
+/* The width check compiles this file on the host, which has no DOS headers. */
+union REGS {
+    struct { unsigned int ax, bx, cx, dx, si, di, cflag, flags; } x;
+    struct { unsigned char al, ah, bl, bh, cl, ch, dl, dh; } h;
+};
+struct SREGS { unsigned int es, cs, ss, ds; };
+extern unsigned int __envseg;
+unsigned int __get_ds(void);
+void         __set_es(unsigned int segment);
+int          __peek_es(unsigned int offset);
+#endif
+int  int86x(int vector, union REGS *in, union REGS *out, struct SREGS *segments);
+void segread(struct SREGS *segments);
+
+#define DosFunctions   0x21
+#define OpenFile       0x3D00U    /* AL 0: read only */
+#define CreateFile     0x3C00U    /* creates, or empties an existing file */
+#define CloseHandle    0x3E00U
+#define ReadHandle     0x3F00U
+#define WriteHandle    0x4000U
+#define SeekFromStart  0x4200U
+#define SeekFromEnd    0x4202U
+#define SetAttributes  0x4301U
+#define Archived       0x20U      /* the only attribute left: not read-only, hidden or system */
+#define PathMax        128U       /* the longest path DOS passes, NUL included */
+
+#define Offset(pointer) ((unsigned int)(size_t)(pointer))  /* near pointers: DS:offset */
+
+static char StartedAs[PathMax];
+
+static int CallDos(union REGS *registers)
+/* Nonzero when DOS reports success (carry clear). DS is ours already, so
+   names and buffers are passed as offsets in DX. */
+{
+    struct SREGS segments;
+
+    segread(&segments);
+    int86x(DosFunctions, registers, registers, &segments);
+    return registers->x.cflag == 0;
+}
+
+static Handle OpenName(unsigned int function, const char *name)
+{
+    union REGS registers;
+
+    registers.x.ax = function;
+    registers.x.cx = 0;                 /* attributes of a created file: none */
+    registers.x.dx = Offset(name);
+    return CallDos(&registers) ? (Handle)registers.x.ax : NoHandle;
+}
+
+static int Seek(Handle file, unsigned int function, DWord *position)
+{
+    union REGS registers;
+
+    registers.x.ax = function;
+    registers.x.bx = (unsigned int)file;
+    registers.x.cx = 0;
+    registers.x.dx = 0;
+    if (!CallDos(&registers))
+        return 0;
+    *position = (DWord)registers.x.dx << 16 | (DWord)registers.x.ax;
+    return 1;
+}
+
+static int Transfer(unsigned int function, Handle file, const Byte *buffer,
+                    unsigned int count, unsigned int *done)
+{
+    union REGS registers;
+
+    registers.x.ax = function;
+    registers.x.bx = (unsigned int)file;
+    registers.x.cx = count;
+    registers.x.dx = Offset(buffer);
+    if (!CallDos(&registers))
+        return 0;
+    *done = registers.x.ax;             /* unsigned: counts above 32767 stay whole */
+    return 1;
+}
+
+Handle OpenForReading(const char *name)
+{
+    return OpenName(OpenFile, name);
+}
+
+Handle CreateForWriting(const char *name)
+{
+    return OpenName(CreateFile, name);
+}
+
+int QueryFileSize(Handle file, DWord *size)
+{
+    DWord start;
+
+    return Seek(file, SeekFromEnd, size) && Seek(file, SeekFromStart, &start);
+}
+
+int ReadFile(Handle file, Byte *into, unsigned int count, unsigned int *got)
+{
+    return Transfer(ReadHandle, file, into, count, got);
+}
+
+int WriteFile(Handle file, const Byte *from, unsigned int count, unsigned int *put)
+{
+    *put = 0;
+    if (count == 0)                     /* a write of 0 bytes would cut the file off there */
+        return 1;
+    return Transfer(WriteHandle, file, from, count, put);
+}
+
+void CloseFile(Handle file)
+{
+    union REGS registers;
+
+    registers.x.ax = CloseHandle;
+    registers.x.bx = (unsigned int)file;
+    CallDos(&registers);
+}
+
+void SetOwnerPermission(const char *name)
+{
+    union REGS registers;
+
+    registers.x.ax = SetAttributes;
+    registers.x.cx = Archived;
+    registers.x.dx = Offset(name);
+    CallDos(&registers);
+}
+
+Byte *AllocateZeroed(unsigned int size)
+{
+    return (Byte *)calloc(size, 1);
+}
+
+void MoveBytes(Byte *to, const Byte *from, unsigned int count)
+{
+    memmove(to, from, count);
+}
+
+unsigned int LeadingNonZero(const Byte *from, unsigned int count)
+{
+    const Byte *zero;
+
+    if (count == 0)                     /* nothing to search: memchr is not asked about 0 bytes */
+        return 0;
+    zero = (const Byte *)memchr(from, 0, count);
+    return zero == 0 ? count : (unsigned int)(zero - from);
+}
+
+static unsigned int EnvironmentByte(unsigned int at)
+{
+    return (unsigned int)__peek_es(at) & 0xFFU;
+}
+
+const char *ProgramPath(const char *argument0)
+/* The path as started follows the environment's strings, their closing NUL
+   and a count word (DOS 3 and later); the library's argv[0] is not it. */
+{
+    unsigned int at, length;
+
+    if (__envseg == 0)
+        return argument0;
+    __set_es(__envseg);
+    for (at = 0; EnvironmentByte(at) != 0; at++)
+        while (EnvironmentByte(at) != 0)
+            at++;
+    at++;
+    length = 0;
+    if (EnvironmentByte(at) != 0 || EnvironmentByte(at + 1) != 0)   /* the count word */
+        for (at += 2; length < PathMax - 1 && EnvironmentByte(at) != 0; at++)
+            StartedAs[length++] = (char)EnvironmentByte(at);
+    StartedAs[length] = 0;
+    __set_es(__get_ds());               /* the library's string routines may take ES for DS */
+    return length == 0 ? argument0 : StartedAs;
+}
+
+void PrintText(const char *text)
+{
+    fputs(text, stdout);
+}
+
+void Fail(int status, const char *format, DWord lineNumber)
+{
+    printf(format, (unsigned long)lineNumber);
+    exit(status);
+}

@@ -1,0 +1,462 @@
+// dos_test.cpp - LEXIC16.COM under DOSBox on the whole-program cases, held to
+// each row's expectation and to what the console lexicrunch does with the
+// same files. One DOSBox start runs every case, each in a folder of its own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <set>
+#include <sys/wait.h>
+
+#include "program_cases.h"
+#include "run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char *const DosProgram = "C:\\TOOLS\\LEXIC16.COM";
+const unsigned TimeLimit = 240;   // seconds for the whole DOSBox run
+
+// cycles=fixed runs short jobs faster than max; nothing makes a sound.
+const char *const DosboxConfig =
+    "[sdl]\nfullscreen=false\noutput=surface\n"
+    "[dosbox]\nmemsize=16\n"
+    "[cpu]\ncore=normal\ncycles=fixed 100000\n"
+    "[mixer]\nnosound=true\n"
+    "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
+    "[sblaster]\nsbtype=none\noplmode=none\n"
+    "[gus]\ngus=false\n"
+    "[midi]\nmpu401=none\nmididevice=none\n"
+    "[joystick]\njoysticktype=none\n"
+    "[serial]\nserial1=dummy\n"     // AUX: nothing attached, so writes fail
+    "[autoexec]\n";
+
+std::string Usage(const std::string &name)
+{
+    return name + " intxtfile outbafile keywordfile\n"
+                  "keywordfile defaults to KEYWORDS.bin if not specified.\n";
+}
+
+std::string WithoutCarriageReturns(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+// "C007": a name for the folder or file of the nth run of its kind.
+std::string Numbered(char kind, size_t n)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "%c%03zu", kind, n);
+    return name;
+}
+
+std::string DosPath(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+std::set<std::string> NamesIn(const std::string &folder)
+{
+    std::set<std::string> names;
+    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(folder))
+        names.insert(fs::relative(entry.path(), folder).string());
+    return names;
+}
+
+// Lays out the case's files in folder and answers the arguments to run with.
+std::vector<std::string> Prepare(const ProgramCase &test, const std::string &folder)
+{
+    if (test.setup == UsageOnly)
+        return std::vector<std::string>(static_cast<size_t>(test.argumentCount), "X.BAS");
+    std::vector<std::string> args = {"IN.BAS", "OUT.IMG"};
+    if (test.setup == ListingIsFolder)
+        fs::create_directory(folder + "/IN.BAS");
+    else if (test.setup != NoListing)
+        WriteBytes(folder + "/IN.BAS", test.listing);
+    WriteBytes(folder + "/OUT.IMG", OldImage);
+    if (test.setup == OutputInMissingFolder)
+        args[1] = "NODIR/OUT.IMG";
+    if (test.setup == OutputIsListing)
+        args[1] = "IN.BAS";
+    if (test.keywordFile == DefaultKeywordFile)
+        WriteBytes(folder + "/keywords.bin", test.keywords);
+    if (test.keywordFile == NamedKeywordFile)
+        WriteBytes(folder + "/KW.BIN", test.keywords);
+    if (test.keywordFile == NamedKeywordFile || test.keywordFile == MissingKeywordFile)
+        args.push_back("KW.BIN");
+    return args;
+}
+
+// Runs of the DOS program, all made by one DOSBox start: each is typed in a
+// folder of drive C:, and its standard output and exit status are kept in
+// C:\RES. A batch file recovers the status, since DOSBox's own says nothing
+// about it.
+class DosSession {
+public:
+    DosSession()
+    {
+        fs::create_directory(drive_.File("RES"));
+        fs::create_directory(drive_.File("TOOLS"));
+        fs::copy_file(LEXIC16_PATH, drive_.File("TOOLS/LEXIC16.COM"));
+        std::string chain = "@echo off\r\nset RC=0\r\n";
+        for (int n = 1; n <= 255; n++)
+            chain += "if errorlevel " + std::to_string(n) + " set RC=" + std::to_string(n) + "\r\n";
+        WriteBytes(drive_.File("RC.BAT"), chain + "echo %RC%>%1\r\n");
+    }
+
+    // A fresh folder C:\name (8.3, and / between folders); answers its host path.
+    std::string MakeFolder(const std::string &name)
+    {
+        fs::create_directories(drive_.File(name));
+        return drive_.File(name);
+    }
+
+    std::string HostPath(const std::string &name) const { return drive_.File(name); }
+
+    // Queues command, typed in C:\folder; answers the run's number.
+    size_t Queue(const std::string &folder, const std::string &command)
+    {
+        size_t run = batch_.size();
+        batch_.push_back("cd \\" + DosPath(folder) + "\r\n" + command + " >C:\\RES\\" +
+                         Numbered('S', run) + ".TXT\r\ncall C:\\RC.BAT C:\\RES\\" +
+                         Numbered('R', run) + ".TXT\r\n");
+        return run;
+    }
+
+    // Starts DOSBox once for every queued run; answers what went wrong, or "".
+    std::string Run()
+    {
+        std::string batch = "@echo off\r\n";
+        for (const std::string &run : batch_)
+            batch += run;
+        WriteBytes(drive_.File("RUN.BAT"), batch + "cd \\\r\nexit\r\n");
+        WriteBytes(host_.File("dosbox.conf"), DosboxConfig);
+        // HOME: DOSBox writes its own settings there.
+        std::string command = "cd " + host_.Path() + " && HOME=" + host_.Path() +
+                              " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout " +
+                              std::to_string(TimeLimit) + " dosbox -conf dosbox.conf -c \"mount c " +
+                              drive_.Path() + "\" -c c: -c \"call RUN.BAT\" >dosbox.log 2>&1";
+        int status = std::system(command.c_str());
+        int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (code == 127)
+            return "dosbox is not installed (scripts/install-missing.sh dosbox)";
+        if (code == 124)
+            return "DOSBox did not finish within " + std::to_string(TimeLimit) + " s";
+        if (code != 0)
+            return "DOSBox ended with status " + std::to_string(code) + ":\n" +
+                   ReadBytes(host_.File("dosbox.log"));
+        return "";
+    }
+
+    // Exit status and standard output of a run, line ends as on the console;
+    // status -1 when the run left no status behind.
+    RunResult Result(size_t run) const
+    {
+        RunResult result;
+        std::string status = ReadBytes(drive_.File("RES/" + Numbered('R', run) + ".TXT"));
+        result.status = status.empty() ? -1 : std::atoi(status.c_str());
+        result.output =
+            WithoutCarriageReturns(ReadBytes(drive_.File("RES/" + Numbered('S', run) + ".TXT")));
+        return result;
+    }
+
+private:
+    TempDir drive_;   // mounted as C:
+    TempDir host_;    // DOSBox's settings and log
+    std::vector<std::string> batch_;
+};
+
+// A program started under another name or from elsewhere; its usage text
+// names it with drive, folders and extension dropped.
+struct StartCase {
+    const char *folder;   // where it is typed
+    const char *copy;     // the copy of LEXIC16.COM to start, or null
+    const char *typed;
+    const char *shown;
+};
+
+const StartCase StartCases[] = {
+    {"TOOLS", nullptr, "lexic16", "LEXIC16"},                    // lower case, no extension
+    {"TOOLS", nullptr, "LEXIC16.COM", "LEXIC16"},
+    {"S1", "TOOLS/CONV.COM", "..\\TOOLS\\CONV", "CONV"},
+    {"S2", "OLD.DIR/X.COM", "C:\\OLD.DIR\\X.COM", "X"},          // the only dot is the folder's
+    {"S3", "TOOLS/LONGNAME.COM", "\\TOOLS\\LONGNAME.COM", "LONGNAME"},
+};
+
+// Names that DOS takes but the C library's open() would rewrite on the way.
+struct NameCase {
+    const char *folder;
+    const char *listing;
+    const char *output;
+    const char *keywords;
+};
+
+const NameCase NameCases[] = {
+    {"N1", "A#B.BAS", "O$1.IMG", "K@W.BIN"},
+    {"N2", "V1.0/IN.BAS", "V1.0/OUT.IMG", "V1.0/KW.BIN"},   // a second dot in the path
+    {"N3", "IN", "OUT", "KW"},
+};
+
+// Faults that DOS devices produce, beside the console's way to the same
+// status, or its run on the same arguments.
+struct FaultCase {
+    const char *name;
+    const char *output;          // on DOS
+    const char *consoleOutput;
+    int status;
+    const char *message;
+};
+
+const FaultCase FaultCases[] = {
+    {"write fails", "AUX", "/dev/full", 9, "Failed to write output file.\n"},
+    {"output is a folder", ".", ".", 8, "Can't write output file.\n"},
+};
+
+struct TableRun {
+    size_t run;
+    std::string folder;
+    std::vector<std::string> args;
+    std::set<std::string> laidOut;
+};
+
+struct CorpusRun {
+    size_t run;
+    std::string listing;   // the corpus file
+    std::string folder;
+};
+
+// Everything this test runs under DOSBox, laid out and run once.
+struct DosRuns {
+    DosSession session;
+    std::vector<TableRun> table;   // by index into ProgramCases()
+    std::vector<size_t> starts;    // by index into StartCases
+    std::vector<size_t> names;     // by index into NameCases
+    std::vector<size_t> faults;    // by index into FaultCases
+    std::vector<CorpusRun> corpus;
+    std::string corpusAbsent;      // why the corpus runs are left out
+    std::string problem;           // why DOSBox did not finish
+
+    DosRuns()
+    {
+        for (size_t i = 0; i < ProgramCases().size(); i++) {
+            const std::string folder = Numbered('C', i);
+            TableRun run;
+            run.folder = session.MakeFolder(folder);
+            run.args = Prepare(ProgramCases()[i], run.folder);
+            run.laidOut = NamesIn(run.folder);
+            std::string command = DosProgram;
+            for (const std::string &arg : run.args)
+                command += " " + DosPath(arg);
+            run.run = session.Queue(folder, command);
+            table.push_back(run);
+        }
+        for (const StartCase &start : StartCases) {
+            session.MakeFolder(start.folder);
+            if (start.copy != nullptr) {
+                fs::create_directories(fs::path(session.HostPath(start.copy)).parent_path());
+                fs::copy_file(LEXIC16_PATH, session.HostPath(start.copy));
+            }
+            starts.push_back(session.Queue(start.folder, start.typed));
+        }
+        for (const NameCase &name : NameCases) {
+            std::string at = session.MakeFolder(name.folder);
+            fs::create_directories(fs::path(at + "/" + name.listing).parent_path());
+            WriteBytes(at + "/" + name.listing, "10 PRINT 1\n");
+            WriteBytes(at + "/" + name.keywords, SmallTable());
+            names.push_back(session.Queue(name.folder, std::string(DosProgram) + " " +
+                                                           DosPath(name.listing) + " " +
+                                                           DosPath(name.output) + " " +
+                                                           DosPath(name.keywords)));
+        }
+        for (size_t i = 0; i < std::size(FaultCases); i++) {
+            const std::string folder = Numbered('F', i), at = session.MakeFolder(folder);
+            WriteBytes(at + "/IN.BAS", "10 PRINT 1\n");
+            WriteBytes(at + "/KW.BIN", SmallTable());
+            faults.push_back(session.Queue(folder, std::string(DosProgram) + " IN.BAS " +
+                                                       FaultCases[i].output + " KW.BIN"));
+        }
+        QueueCorpus();
+        problem = session.Run();
+    }
+
+    // The realistic listings, converted with the example keyword file.
+    void QueueCorpus()
+    {
+        const std::string from = std::string(SOURCE_ROOT) + "/../shared/corpus";
+        if (!fs::is_directory(from)) {
+            corpusAbsent = from + " is absent";
+            return;
+        }
+        if (!FileExists(EXAMPLE_KEYWORDS)) {
+            corpusAbsent = std::string(EXAMPLE_KEYWORDS) + " is absent";
+            return;
+        }
+        std::vector<std::string> listings;
+        for (const fs::directory_entry &entry : fs::directory_iterator(from))
+            if (entry.path().extension() == ".bas")
+                listings.push_back(entry.path().string());
+        std::sort(listings.begin(), listings.end());
+        for (const std::string &listing : listings) {
+            const std::string folder = Numbered('P', corpus.size());
+            std::string at = session.MakeFolder(folder);
+            WriteBytes(at + "/IN.BAS", ReadBytes(listing));
+            WriteBytes(at + "/KW.BIN", ReadBytes(EXAMPLE_KEYWORDS));
+            WriteBytes(at + "/OUT.IMG", OldImage);
+            corpus.push_back({session.Queue(folder, std::string(DosProgram) +
+                                                        " IN.BAS OUT.IMG KW.BIN"),
+                              listing, at});
+        }
+    }
+};
+
+const DosRuns &Dos()
+{
+    static const DosRuns runs;
+    return runs;
+}
+
+// The file a run writes its image to; OUT.IMG beside it when that is in a
+// folder that doesn't exist.
+std::string ImageFile(const ProgramCase &test, const std::string &folder,
+                      const std::vector<std::string> &args)
+{
+    if (test.setup == OutputInMissingFolder)
+        return folder + "/OUT.IMG";
+    return folder + "/" + args[1];
+}
+
+class DosTable : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(DosTable, MatchesTheRowAndTheConsole)
+{
+    const ProgramCase &test = ProgramCases()[GetParam()];
+    const DosRuns &dos = Dos();
+    ASSERT_EQ(dos.problem, "");
+    const TableRun &run = dos.table[GetParam()];
+    RunResult got = dos.session.Result(run.run);
+
+    const bool differs = test.dosStatus >= 0 || !test.dosMessage.empty();
+    const int status = test.dosStatus >= 0 ? test.dosStatus : test.status;
+    const std::string message = test.dosMessage.empty() ? test.message : test.dosMessage;
+    EXPECT_EQ(got.status, status);
+    EXPECT_EQ(got.output, BannerText + message);
+    EXPECT_EQ(NamesIn(run.folder), run.laidOut) << "a file was made or removed";
+
+    TempDir dir;
+    RunResult console = RunLexicrunch(dir.Path(), Prepare(test, dir.Path()));
+    EXPECT_EQ(console.status, test.status);
+    EXPECT_EQ(console.output, BannerText + test.message);
+    if (!differs) {
+        EXPECT_EQ(got.status, console.status) << "DOS and console differ";
+        EXPECT_EQ(got.output, console.output) << "DOS and console differ";
+    }
+    if (test.setup == UsageOnly)
+        return;
+    std::string image = ReadBytes(ImageFile(test, run.folder, run.args));
+    if (status == 0) {
+        EXPECT_EQ(Hex(image), Hex(test.image));
+    } else {
+        EXPECT_EQ(image, OldImage) << "an earlier image was changed";
+    }
+    if (got.status == console.status) {
+        EXPECT_EQ(Hex(image), Hex(ReadBytes(ImageFile(test, dir.Path(), run.args))))
+            << "DOS and console wrote different files";
+    }
+}
+
+std::string CaseName(const ::testing::TestParamInfo<size_t> &info)
+{
+    std::string name;
+    for (char c : ProgramCases()[info.param].name)
+        name += isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DosTable, ::testing::Range(size_t(0), ProgramCases().size()),
+                         CaseName);
+
+TEST(DosStart, UsageNamesTheProgramAsStarted)
+{
+    const DosRuns &dos = Dos();
+    ASSERT_EQ(dos.problem, "");
+    for (size_t i = 0; i < std::size(StartCases); i++) {
+        SCOPED_TRACE(StartCases[i].typed);
+        RunResult got = dos.session.Result(dos.starts[i]);
+        EXPECT_EQ(got.status, 2);
+        EXPECT_EQ(got.output, BannerText + Usage(StartCases[i].shown));
+    }
+}
+
+TEST(DosFiles, NamesReachDosUnchanged)
+{
+    const DosRuns &dos = Dos();
+    ASSERT_EQ(dos.problem, "");
+    for (size_t i = 0; i < std::size(NameCases); i++) {
+        const NameCase &name = NameCases[i];
+        SCOPED_TRACE(name.listing);
+        RunResult got = dos.session.Result(dos.names[i]);
+        EXPECT_EQ(got.status, 0);
+        EXPECT_EQ(got.output, BannerText + std::string("Done.\n"));
+
+        TempDir dir;
+        fs::create_directories(fs::path(dir.File(name.listing)).parent_path());
+        WriteBytes(dir.File(name.listing), "10 PRINT 1\n");
+        WriteBytes(dir.File(name.keywords), SmallTable());
+        RunResult console = RunLexicrunch(dir.Path(), {name.listing, name.output, name.keywords});
+        EXPECT_EQ(console.status, 0);
+        std::string image = ReadBytes(dos.session.HostPath(std::string(name.folder) + "/" +
+                                                           name.output));
+        EXPECT_EQ(Hex(image), "09 80 0A 00 80 20 31 00");
+        EXPECT_EQ(Hex(image), Hex(ReadBytes(dir.File(name.output))));
+    }
+}
+
+TEST(DosFaults, DevicesFailAsFilesDo)
+{
+    const DosRuns &dos = Dos();
+    ASSERT_EQ(dos.problem, "");
+    for (size_t i = 0; i < std::size(FaultCases); i++) {
+        const FaultCase &fault = FaultCases[i];
+        SCOPED_TRACE(fault.name);
+        RunResult got = dos.session.Result(dos.faults[i]);
+        EXPECT_EQ(got.status, fault.status);
+        EXPECT_EQ(got.output, BannerText + std::string(fault.message));
+        EXPECT_EQ(NamesIn(dos.session.HostPath(Numbered('F', i))),
+                  (std::set<std::string>{"IN.BAS", "KW.BIN"}));
+
+        TempDir dir;
+        WriteBytes(dir.File("IN.BAS"), "10 PRINT 1\n");
+        WriteBytes(dir.File("KW.BIN"), SmallTable());
+        RunResult console = RunLexicrunch(dir.Path(), {"IN.BAS", fault.consoleOutput, "KW.BIN"});
+        EXPECT_EQ(got.status, console.status);
+        EXPECT_EQ(got.output, console.output);
+    }
+}
+
+TEST(DosCorpus, RealListingsAsOnTheConsole)
+{
+    const DosRuns &dos = Dos();
+    if (!dos.corpusAbsent.empty())
+        GTEST_SKIP() << dos.corpusAbsent;
+    ASSERT_EQ(dos.problem, "");
+    for (const CorpusRun &run : dos.corpus) {
+        SCOPED_TRACE(run.listing);
+        RunResult got = dos.session.Result(run.run);
+        TempDir dir;
+        WriteBytes(dir.File("IN.BAS"), ReadBytes(run.listing));
+        WriteBytes(dir.File("KW.BIN"), ReadBytes(EXAMPLE_KEYWORDS));
+        WriteBytes(dir.File("OUT.IMG"), OldImage);
+        RunResult console = RunLexicrunch(dir.Path(), {"IN.BAS", "OUT.IMG", "KW.BIN"});
+        EXPECT_EQ(got.status, console.status);
+        EXPECT_EQ(got.output, console.output);
+        EXPECT_EQ(Hex(ReadBytes(run.folder + "/OUT.IMG")), Hex(ReadBytes(dir.File("OUT.IMG"))));
+    }
+}
+
+}  // namespace
