@@ -5,6 +5,9 @@ Byte  ProgramBuffer[ProgramBufferSize];
 DWord InsertPos;
 static DWord ProgramEnd;  /* offset of the end of the program; zeros from here on */
 static DWord Highest;     /* no record holds a higher number: most lines are new */
+static int   Ascending;   /* nonzero while the numbers rise from record to record */
+static DWord Vacated;     /* where DeleteLine took out the record at InsertPos, */
+static DWord VacatedLine; /* and its number; NoLine when that is not the last change */
 
 static DWord StoredNumber(DWord at)
 {
@@ -56,10 +59,24 @@ void ClearImage(void)
     InsertPos = 0;
     ProgramEnd = 0;
     Highest = 0;
+    Ascending = 1;
+    Vacated = NoLine;
+}
+
+static int KeepsOrder(DWord stored)
+/* True when a record with this number at InsertPos keeps the numbers rising:
+   appended above every number, or put back where its namesake was. */
+{
+    if (InsertPos == ProgramEnd && stored > Highest)
+        return 1;
+    return InsertPos == Vacated && stored == VacatedLine;
 }
 
 void InsertLineHeader(DWord number)
 {
+    if (!KeepsOrder(number & 0xFFFFUL))
+        Ascending = 0;
+    Vacated = NoLine;
     OpenGap((DWord)4);
     ProgramBuffer[InsertPos] = 0;
     ProgramBuffer[InsertPos + 1] = 0;
@@ -129,13 +146,18 @@ void DeleteLine(DWord number)
 {
     DWord at, end, length;
 
-    at = FindLine(number);
+    if (Ascending && GetLineNumber() == number)
+        at = InsertPos;                  /* numbers rise, so it is the only one */
+    else
+        at = FindLine(number);
     if (at == NoLine)
         return;
     end = RecordEnd(at);
     if (end == NoLine)
         Fail(99, "OH CRAP: DeleteLine couldn't find the end of the line.", (DWord)0);
     length = end - at;
+    Vacated = at == InsertPos ? at : NoLine;
+    VacatedLine = number;
     if (InsertPos >= end)
         InsertPos -= length;
     MoveBytes(ProgramBuffer + at, ProgramBuffer + end, (unsigned int)(ProgramEnd - end));
