@@ -1,0 +1,116 @@
+// corpus_test.cpp - every listing of the shared corpus of real programs,
+// converted with the example keyword file, once and typed twice
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace {
+
+const std::string CorpusFolder = SOURCE_ROOT "/../shared/corpus";
+
+// Listings that are refused, and why.
+struct Refusal {
+    const char *listing;
+    int status;
+    const char *message;
+    const char *reason;
+};
+
+const Refusal Refusals[] = {
+    {"checkers.annotated.bas", 10, "Missing line number after line:0\n",
+     "it opens with comment lines marked #, and its lines are indented"},
+    {"king_variable_update.bas", 10, "Missing line number after line:10\n",
+     "from its second line on, the line numbers are indented"},
+};
+
+const Refusal *RefusalOf(const std::string &listing)
+{
+    for (const Refusal &refusal : Refusals)
+        if (listing == refusal.listing)
+            return &refusal;
+    return nullptr;
+}
+
+std::vector<std::string> CorpusListings()
+{
+    std::vector<std::string> names;
+    std::error_code absent;
+    for (const auto &entry : std::filesystem::directory_iterator(CorpusFolder, absent))
+        if (entry.path().extension() == ".bas")
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct Conversion {
+    RunResult run;
+    std::string image;
+};
+
+Conversion Convert(const std::string &listing)
+{
+    TempDir dir;
+    WriteBytes(dir.File("IN.BAS"), listing);
+    Conversion done{RunLexicrunch(dir.Path(), {"IN.BAS", "OUT.IMG", EXAMPLE_KEYWORDS}), ""};
+    if (FileExists(dir.File("OUT.IMG")))
+        done.image = ReadBytes(dir.File("OUT.IMG"));
+    return done;
+}
+
+TEST(CorpusTest, FolderAndRefusals)
+{
+    if (!std::filesystem::is_directory(CorpusFolder))
+        GTEST_SKIP() << "no corpus at " << CorpusFolder << ": the corpus test does not run";
+    std::vector<std::string> listings = CorpusListings();
+    EXPECT_FALSE(listings.empty()) << CorpusFolder << " holds no listing";
+    for (const Refusal &refusal : Refusals)
+        EXPECT_NE(std::find(listings.begin(), listings.end(), refusal.listing), listings.end())
+            << "the refusal of " << refusal.listing << " names no listing of the corpus";
+}
+
+class CorpusListing : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(CorpusListing, ConvertsOnceAndTwiceAlike)
+{
+    const std::string listing = ReadBytes(CorpusFolder + "/" + GetParam());
+    const Refusal *refusal = RefusalOf(GetParam());
+    Conversion once = Convert(listing);
+
+    if (refusal != nullptr) {
+        EXPECT_EQ(once.run.status, refusal->status) << refusal->reason;
+        EXPECT_EQ(once.run.output, BannerText + std::string(refusal->message)) << refusal->reason;
+        EXPECT_TRUE(once.image.empty()) << "an output file after a refusal";
+        return;
+    }
+    ASSERT_EQ(once.run.status, 0) << once.run.output;
+    EXPECT_EQ(once.run.output, BannerText + std::string("Done.\n"));
+    EXPECT_GT(once.image.size(), 1u) << "no line was stored";
+
+    // The second copy replaces every line of the first, line by line.
+    std::string twice = listing;
+    if (!twice.empty() && twice.back() != '\n')
+        twice += '\n';
+    Conversion again = Convert(twice + listing);
+    ASSERT_EQ(again.run.status, 0) << again.run.output;
+    EXPECT_EQ(Hex(again.image), Hex(once.image));
+}
+
+std::string TestName(const ::testing::TestParamInfo<std::string> &info)
+{
+    std::string name = info.param.substr(0, info.param.size() - 4);
+    for (char &c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusListing, ::testing::ValuesIn(CorpusListings()), TestName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusListing);
+
+}  // namespace
