@@ -69,30 +69,6 @@ std::set<std::string> NamesIn(const std::string &folder)
     return names;
 }
 
-// Lays out the case's files in folder and answers the arguments to run with.
-std::vector<std::string> Prepare(const ProgramCase &test, const std::string &folder)
-{
-    if (test.setup == UsageOnly)
-        return std::vector<std::string>(static_cast<size_t>(test.argumentCount), "X.BAS");
-    std::vector<std::string> args = {"IN.BAS", "OUT.IMG"};
-    if (test.setup == ListingIsFolder)
-        fs::create_directory(folder + "/IN.BAS");
-    else if (test.setup != NoListing)
-        WriteBytes(folder + "/IN.BAS", test.listing);
-    WriteBytes(folder + "/OUT.IMG", OldImage);
-    if (test.setup == OutputInMissingFolder)
-        args[1] = "NODIR/OUT.IMG";
-    if (test.setup == OutputIsListing)
-        args[1] = "IN.BAS";
-    if (test.keywordFile == DefaultKeywordFile)
-        WriteBytes(folder + "/keywords.bin", test.keywords);
-    if (test.keywordFile == NamedKeywordFile)
-        WriteBytes(folder + "/KW.BIN", test.keywords);
-    if (test.keywordFile == NamedKeywordFile || test.keywordFile == MissingKeywordFile)
-        args.push_back("KW.BIN");
-    return args;
-}
-
 // Runs of the DOS program, all made by one DOSBox start: each is typed in a
 // folder of drive C:, and its standard output and exit status are kept in
 // C:\RES. A batch file recovers the status, since DOSBox's own says nothing
@@ -248,7 +224,7 @@ struct DosRuns {
             const std::string folder = Numbered('C', i);
             TableRun run;
             run.folder = session.MakeFolder(folder);
-            run.args = Prepare(ProgramCases()[i], run.folder);
+            run.args = LayOut(ProgramCases()[i], run.folder);
             run.laidOut = NamesIn(run.folder);
             std::string command = DosProgram;
             for (const std::string &arg : run.args)
@@ -349,7 +325,7 @@ TEST_P(DosTable, MatchesTheRowAndTheConsole)
     EXPECT_EQ(NamesIn(run.folder), run.laidOut) << "a file was made or removed";
 
     TempDir dir;
-    RunResult console = RunLexicrunch(dir.Path(), Prepare(test, dir.Path()));
+    RunResult console = RunLexicrunch(dir.Path(), LayOut(test, dir.Path()));
     EXPECT_EQ(console.status, test.status);
     EXPECT_EQ(console.output, BannerText + test.message);
     if (!differs) {

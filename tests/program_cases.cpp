@@ -2,6 +2,7 @@
 #include "program_cases.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "run_program.h"
 
@@ -264,6 +265,29 @@ std::string WorkedTable()
         keywords.push_back(Numbered("Z%03u", n));
     keywords.push_back("SQR");
     return KeywordTable(keywords);
+}
+
+std::vector<std::string> LayOut(const ProgramCase &test, const std::string &folder)
+{
+    if (test.setup == UsageOnly)
+        return std::vector<std::string>(static_cast<size_t>(test.argumentCount), "X.BAS");
+    std::vector<std::string> args = {"IN.BAS", "OUT.IMG"};
+    if (test.setup == ListingIsFolder)
+        std::filesystem::create_directory(folder + "/IN.BAS");
+    else if (test.setup != NoListing)
+        WriteBytes(folder + "/IN.BAS", test.listing);
+    WriteBytes(folder + "/OUT.IMG", OldImage);
+    if (test.setup == OutputInMissingFolder)
+        args[1] = "NODIR/OUT.IMG";
+    if (test.setup == OutputIsListing)
+        args[1] = "IN.BAS";
+    if (test.keywordFile == DefaultKeywordFile)
+        WriteBytes(folder + "/keywords.bin", test.keywords);
+    if (test.keywordFile == NamedKeywordFile)
+        WriteBytes(folder + "/KW.BIN", test.keywords);
+    if (test.keywordFile == NamedKeywordFile || test.keywordFile == MissingKeywordFile)
+        args.push_back("KW.BIN");
+    return args;
 }
 
 void PrintTo(const ProgramCase &test, std::ostream *out)

@@ -35,6 +35,9 @@ struct ProgramCase {
     std::string dosMessage = {};
 };
 
+// Writes the case's files into folder; answers the arguments to run with.
+std::vector<std::string> LayOut(const ProgramCase &test, const std::string &folder);
+
 // Names the case in test reports.
 void PrintTo(const ProgramCase &test, std::ostream *out);
 

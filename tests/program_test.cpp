@@ -7,38 +7,14 @@
 
 namespace {
 
-// Lays out the case's files in dir and answers the arguments to run with.
-std::vector<std::string> Prepare(const ProgramCase &test, const TempDir &dir)
-{
-    if (test.setup == UsageOnly)
-        return std::vector<std::string>(static_cast<size_t>(test.argumentCount), "X.BAS");
-    std::vector<std::string> args = {"IN.BAS", "OUT.IMG"};
-    if (test.setup == ListingIsFolder)
-        mkdir(dir.File("IN.BAS").c_str(), 0700);
-    else if (test.setup != NoListing)
-        WriteBytes(dir.File("IN.BAS"), test.listing);
-    WriteBytes(dir.File("OUT.IMG"), OldImage);
-    chmod(dir.File("OUT.IMG").c_str(), 0644);
-    if (test.setup == OutputInMissingFolder)
-        args[1] = "NODIR/OUT.IMG";
-    if (test.setup == OutputIsListing)
-        args[1] = "IN.BAS";
-    if (test.keywordFile == DefaultKeywordFile)
-        WriteBytes(dir.File("keywords.bin"), test.keywords);
-    if (test.keywordFile == NamedKeywordFile)
-        WriteBytes(dir.File("KW.BIN"), test.keywords);
-    if (test.keywordFile == NamedKeywordFile || test.keywordFile == MissingKeywordFile)
-        args.push_back("KW.BIN");
-    return args;
-}
-
 class ProgramTest : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(ProgramTest, PrintsExitsAndWrites)
 {
     const ProgramCase &test = GetParam();
     TempDir dir;
-    std::vector<std::string> args = Prepare(test, dir);
+    std::vector<std::string> args = LayOut(test, dir.Path());
+    chmod(dir.File("OUT.IMG").c_str(), 0644);   // the run must make it the owner's only
     RunResult result = RunLexicrunch(dir.Path(), args);
 
     EXPECT_EQ(result.status, test.status);
