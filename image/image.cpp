@@ -6,8 +6,8 @@ DWord InsertPos;
 static DWord ProgramEnd;  /* offset of the end of the program; zeros from here on */
 static DWord Highest;     /* no record holds a higher number: most lines are new */
 static int   Ascending;   /* nonzero while the numbers rise from record to record */
-static DWord Vacated;     /* where DeleteLine took out the record at InsertPos, */
-static DWord VacatedLine; /* and its number; NoLine when that is not the last change */
+static DWord Bound;       /* while they do and nothing changed: the first record */
+static DWord BoundLine;   /* holding BoundLine or more; NoLine when not known */
 
 static DWord StoredNumber(DWord at)
 {
@@ -60,23 +60,43 @@ void ClearImage(void)
     ProgramEnd = 0;
     Highest = 0;
     Ascending = 1;
-    Vacated = NoLine;
+    Bound = NoLine;
+}
+
+static DWord LowerBound(DWord number, DWord *before)
+/* While the numbers rise: the first record position holding number or more,
+   or the end of the program; *before gets the record in front of it, or
+   NoLine. Remembered as Bound. */
+{
+    DWord at;
+
+    *before = NoLine;
+    for (at = 0; HoldsLine(at) && StoredNumber(at) < number; at = NextRecord(at))
+        *before = at;
+    Bound = at;
+    BoundLine = number;
+    return at;
+}
+
+static int HoldsNumber(DWord at, DWord number)
+{
+    return HoldsLine(at) && StoredNumber(at) == number;
 }
 
 static int KeepsOrder(DWord stored)
 /* True when a record with this number at InsertPos keeps the numbers rising:
-   appended above every number, or put back where its namesake was. */
+   appended above every number, or put where the last search said it goes. */
 {
     if (InsertPos == ProgramEnd && stored > Highest)
         return 1;
-    return InsertPos == Vacated && stored == VacatedLine;
+    return InsertPos == Bound && stored == BoundLine && GetLineNumber() != stored;
 }
 
 void InsertLineHeader(DWord number)
 {
     if (!KeepsOrder(number & 0xFFFFUL))
         Ascending = 0;
-    Vacated = NoLine;
+    Bound = NoLine;
     OpenGap((DWord)4);
     ProgramBuffer[InsertPos] = 0;
     ProgramBuffer[InsertPos + 1] = 0;
@@ -116,10 +136,14 @@ void NextLine(void)
 
 DWord FindLine(DWord number)
 {
-    DWord at;
+    DWord at, before;
 
     if (number > Highest)
         return NoLine;
+    if (Ascending) {
+        at = LowerBound(number, &before);
+        return HoldsNumber(at, number) ? at : NoLine;
+    }
     for (at = 0; HoldsLine(at); at = NextRecord(at))
         if (StoredNumber(at) == number)
             return at;
@@ -130,6 +154,13 @@ DWord FindNearestLine(DWord number, DWord *found)
 {
     DWord at, best, stored;
 
+    if (Ascending) {
+        at = LowerBound(number, &best);
+        if (HoldsNumber(at, number))
+            best = at;
+        *found = best == NoLine ? 0 : StoredNumber(best);
+        return best;
+    }
     best = NoLine;
     *found = 0;
     for (at = 0; HoldsLine(at); at = NextRecord(at)) {
@@ -146,7 +177,9 @@ void DeleteLine(DWord number)
 {
     DWord at, end, length;
 
-    if (Ascending && GetLineNumber() == number)
+    if (Ascending && Bound != NoLine && BoundLine == number)
+        at = HoldsNumber(Bound, number) ? Bound : NoLine;
+    else if (Ascending && GetLineNumber() == number)
         at = InsertPos;                  /* numbers rise, so it is the only one */
     else
         at = FindLine(number);
@@ -156,14 +189,14 @@ void DeleteLine(DWord number)
     if (end == NoLine)
         Fail(99, "OH CRAP: DeleteLine couldn't find the end of the line.", (DWord)0);
     length = end - at;
-    Vacated = at == InsertPos ? at : NoLine;
-    VacatedLine = number;
     if (InsertPos >= end)
         InsertPos -= length;
     MoveBytes(ProgramBuffer + at, ProgramBuffer + end, (unsigned int)(ProgramEnd - end));
     ProgramEnd -= length;
     for (end = ProgramEnd; end < ProgramEnd + length; end++)
         ProgramBuffer[end] = 0;
+    Bound = at;                          /* what followed it is higher */
+    BoundLine = number;
 }
 
 void LinkLines(DWord base)
