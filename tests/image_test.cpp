@@ -10,17 +10,6 @@
 
 namespace {
 
-std::vector<Byte> FromHex(const char *hex)
-{
-    std::vector<Byte> bytes;
-    char *end;
-    for (unsigned long b = std::strtoul(hex, &end, 16); end != hex; b = std::strtoul(hex, &end, 16)) {
-        bytes.push_back(static_cast<Byte>(b));
-        hex = end;
-    }
-    return bytes;
-}
-
 // The bytes the driver would write.
 std::string Output()
 {
@@ -64,14 +53,36 @@ void Apply(const std::vector<Op> &ops)
             DeleteLine(op.number);
             continue;
         }
-        std::vector<Byte> text = FromHex(op.text);
-        text.push_back(0);
+        std::string text = FromHex(op.text) + '\0';
         InsertLineHeader(op.number);
-        InsertLineText(text.data(), static_cast<DWord>(text.size()));
+        InsertLineText(reinterpret_cast<const Byte *>(text.data()), static_cast<DWord>(text.size()));
     }
 }
 
 const std::vector<Op> WorkedLines = {{10, "80 20 31"}, {20, "41 3D 32"}, {300, "81"}};
+
+TEST(Image, LinePutOutOfOrderIsStillFound)
+{
+    // Searches may stop early while the numbers rise; a line put in front of
+    // a lower one must end that.
+    ClearImage();
+    Apply({{10, "41"}, {20, "42"}, {30, "43"}});
+    InsertPos = FindLine(20);
+    Apply({{25, "44"}});
+    EXPECT_EQ(Records(), "10:41 25:44 20:42 30:43");
+    EXPECT_EQ(FindLine(20), 12u);
+    DWord found;
+    EXPECT_EQ(FindNearestLine(24, &found), 12u);
+    EXPECT_EQ(found, 20u);
+
+    // A second 30 in front of the first: DeleteLine still takes the first.
+    ClearImage();
+    Apply({{10, "41"}, {20, "42"}, {30, "43"}});
+    InsertPos = FindLine(30);
+    Apply({{30, "45"}});
+    DeleteLine(30);
+    EXPECT_EQ(Records(), "10:41 20:42 30:43");
+}
 
 TEST(Image, WorkedExampleIsWalkedRecordByRecord)
 {
