@@ -4,10 +4,10 @@
 Byte  ProgramBuffer[ProgramBufferSize];
 DWord InsertPos;
 static DWord ProgramEnd;  /* offset of the end of the program; zeros from here on */
-static DWord Highest;     /* no record holds a higher number: most lines are new */
+static DWord Highest;     /* no record holds more, so a new line needs no search */
 static int   Ascending;   /* nonzero while the numbers rise from record to record */
-static DWord Bound;       /* while they do and nothing changed: the first record */
-static DWord BoundLine;   /* holding BoundLine or more; NoLine when not known */
+static DWord Bound;       /* while they do, until the next change: the first */
+static DWord BoundLine;   /* record holding BoundLine or more; NoLine: not known */
 
 static DWord StoredNumber(DWord at)
 {
