@@ -1,0 +1,226 @@
+// fuzz_convert.cpp - libFuzzer target: the whole conversion on fuzzer bytes
+//
+// An input is laid out as
+//   byte 0      bits 0-1: the keyword file (0 none and no keywords.bin,
+//               1 keywords.bin, 2 KW.BIN named, 3 a named file that is missing);
+//               bits 2-5: a Fault (values past the last one mean none)
+//   byte 1      most bytes one read of the listing delivers (0: as asked);
+//               on the usage path it picks the argument count
+//   then        the keyword file's bytes, InputSeparator, the listing's bytes.
+// Without a separator everything after byte 1 is the listing and a keyword
+// file, where there is one, is empty.
+//
+// Besides what the sanitizers catch, every input is held to the rules that
+// must hold for any listing and any keyword file: a known status, the output
+// file touched only on 0 and 9, a well-formed image on 0, and the same outcome
+// again when a listing of up to 4 KB arrives in reads of another size. The keyword
+// lookups are also compared with a byte-by-byte walk of the table, on texts
+// taken from the listing.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "fuzz/platform_fuzz.h"
+#include "keywords/keywords.h"
+
+namespace {
+
+const std::string Separator = InputSeparator;
+const char *const KeywordNames[] = {nullptr, "keywords.bin", "KW.BIN", "NOSUCH.BIN"};
+const std::set<int> KnownStatuses = {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11,
+                                     13, 14, 15, 16, 17, 18, 19, 20};
+
+FuzzRun Prepare(const uint8_t *data, size_t size, unsigned readLimit)
+{
+    FuzzRun run;
+    std::string rest(reinterpret_cast<const char *>(data) + 2, size - 2);
+    std::string keywords, listing = rest;
+    size_t split = rest.find(Separator);
+    unsigned mode = data[0] & 3U;
+
+    if (split != std::string::npos) {
+        keywords = rest.substr(0, split);
+        listing = rest.substr(split + Separator.size());
+    }
+    run.fault = static_cast<Fault>(data[0] >> 2 & 15U);
+    if (run.fault >= FaultCount)
+        run.fault = NoFault;
+    run.readLimit = readLimit;
+    if (run.fault == WrongArguments) {
+        static const size_t Counts[] = {0, 1, 2, 5};
+        size_t count = Counts[data[1] & 3U];
+        std::string name = listing.c_str();   // the program's name, up to a NUL
+        for (size_t i = 0; i < count; i++)
+            run.args.push_back(i == 0 ? name : "X.BAS");
+        return run;
+    }
+    run.args = {"lexicrunch", "IN.BAS", "OUT.IMG"};
+    if (mode >= 2)
+        run.args.push_back(KeywordNames[mode]);
+    if (mode == 1 || mode == 2)
+        run.files.push_back({KeywordNames[mode], keywords});
+    if (run.fault != ListingMissing)
+        run.files.push_back({"IN.BAS", listing});
+    return run;
+}
+
+// Empty when image is what a successful run must write: records back to back,
+// each linked to the next for 0x8001, a nonzero line number held once, at
+// most 248 bytes of text without a zero byte; a single zero byte for none.
+std::string ImageFault(const std::string &image)
+{
+    std::set<unsigned> numbers;
+    size_t at = 0;
+
+    if (image == std::string(1, '\0'))
+        return "";
+    if (image.empty() || image.size() > 32764)
+        return "an image of " + std::to_string(image.size()) + " bytes";
+    while (at < image.size()) {
+        if (image.size() - at < 5)
+            return "a record cut short at " + std::to_string(at);
+        size_t end = image.find('\0', at + 4);
+        if (end == std::string::npos)
+            return "a record without its zero byte at " + std::to_string(at);
+        unsigned link = static_cast<uint8_t>(image[at]) | static_cast<uint8_t>(image[at + 1]) << 8;
+        unsigned number = static_cast<uint8_t>(image[at + 2]) | static_cast<uint8_t>(image[at + 3]) << 8;
+        if (link != ((0x8001 + end + 1) & 0xFFFF))
+            return "a wrong link at " + std::to_string(at);
+        if (number == 0 || !numbers.insert(number).second)
+            return "line number " + std::to_string(number) + " at " + std::to_string(at);
+        if (end - (at + 4) > 248)
+            return "a text of more than 248 bytes at " + std::to_string(at);
+        at = end + 1;
+    }
+    return "";
+}
+
+// GetKeyword as the keyword file's layout defines it, one byte at a time.
+unsigned ModelKeyword(const std::string &table, const std::string &text)
+{
+    unsigned token = 0x7F;
+    size_t at = 0;
+    while (at < table.size()) {
+        if (!(static_cast<uint8_t>(table[at]) & 0x80)) {
+            at++;
+            continue;
+        }
+        token = (token + 1) & 0xFF;
+        for (size_t matched = 0;; matched++, at++) {
+            unsigned c = static_cast<uint8_t>(text[matched]);
+            if (c >= 'a' && c <= 'z')
+                c -= 0x20;
+            if ((static_cast<uint8_t>(table[at]) & 0x7FU) != c) {
+                at++;
+                break;
+            }
+            if (at + 1 < table.size() && (static_cast<uint8_t>(table[at + 1]) & 0x80))
+                return token;
+            if (matched + 1 == text.size() || at + 1 >= table.size())
+                return 0;
+        }
+    }
+    return 0;
+}
+
+// GetKeywordSize likewise: the entry whose start byte brings the counter to
+// token, its bytes counted up to the next start byte, 0 from 255 on.
+unsigned ModelKeywordSize(const std::string &table, unsigned token)
+{
+    unsigned counter = 0x7F;
+    size_t at = 0;
+    while (counter != token) {
+        if (at >= table.size())
+            return 0;
+        if (static_cast<uint8_t>(table[at++]) & 0x80)
+            counter = (counter + 1) & 0xFF;
+    }
+    unsigned count = 1;
+    for (; at < table.size() && !(static_cast<uint8_t>(table[at]) & 0x80); at++)
+        if (++count >= 255)
+            return 0;
+    return count;
+}
+
+void Report(const char *what, const FuzzOutcome &outcome)
+{
+    std::fprintf(stderr, "%s\nstatus %d, %s\nprinted: %s\n", what, outcome.status,
+                 outcome.ended ? "ended" : "returned", outcome.printed.c_str());
+    std::abort();
+}
+
+void Check(const FuzzOutcome &outcome)
+{
+    if (KnownStatuses.count(outcome.status) == 0)
+        Report("an unknown exit status", outcome);
+    if (outcome.ended != (outcome.status >= 10 && outcome.status <= 17))
+        Report("a status ended from the wrong place", outcome);
+    if (outcome.created != (outcome.status == 0 || outcome.status == 9))
+        Report("the output file opened on a failure before writing", outcome);
+    if (outcome.status != 0)
+        return;
+    if (outcome.printed.size() < 6
+        || outcome.printed.compare(outcome.printed.size() - 6, 6, "Done.\n") != 0)
+        Report("success without Done.", outcome);
+    std::string fault = ImageFault(outcome.written);
+    if (!fault.empty())
+        Report(("a malformed image: " + fault).c_str(), outcome);
+}
+
+// Asks both lookups about the texts that begin at the first positions of
+// the listing, each up to the end of its line, and about "REM" and "'"; the
+// larger the table, the fewer.
+void CheckLookups(const std::string &table, const std::string &listing)
+{
+    std::vector<Byte> block(table.begin(), table.end());
+    std::vector<std::string> texts = {"REM", "'"};
+    size_t most = 2 + 400000 / (table.size() + 2000);
+    for (size_t at = 0; at < listing.size() && texts.size() < most; at++) {
+        std::string text = listing.substr(at, listing.find_first_of(std::string("\n\0", 2), at) - at);
+        if (!text.empty())
+            texts.push_back(text);
+    }
+    Keywordbuffer = block.empty() ? nullptr : block.data();
+    KeywordbufferSize = static_cast<unsigned int>(block.size());
+    for (const std::string &text : texts) {
+        unsigned token = GetKeyword(text.c_str()), model = ModelKeyword(table, text);
+        if (token != model) {
+            std::fprintf(stderr, "GetKeyword answers %u for \"%s\", a walk of the table %u\n",
+                         token, text.c_str(), model);
+            std::abort();
+        }
+        if (token != 0 && GetKeywordSize(token) != ModelKeywordSize(table, token)) {
+            std::fprintf(stderr, "GetKeywordSize answers %u for %u, a walk of the table %u\n",
+                         GetKeywordSize(token), token, ModelKeywordSize(table, token));
+            std::abort();
+        }
+    }
+    Keywordbuffer = nullptr;
+    KeywordbufferSize = 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    FuzzRun run = Prepare(data, size, data[1]);
+    FuzzOutcome first = RunConversion(run);
+    Check(first);
+    if (run.files.size() > 1 && run.files[0].name != "IN.BAS")
+        CheckLookups(run.files[0].bytes, run.files.back().bytes);
+    if (run.fault == LaterReadFails || run.fault == WrongArguments)
+        return 0;   // the second read depends on how the listing is cut
+    if (run.files.empty() || run.files.back().name != "IN.BAS"
+        || run.files.back().bytes.size() > 4096)
+        return 0;   // no listing, or more than the eight blocks that show every way a block ends
+    run.readLimit = run.readLimit == 0 ? 1 : 0;   // byte by byte, or as asked
+    FuzzOutcome second = RunConversion(run);
+    if (second.status != first.status || second.printed != first.printed
+        || second.written != first.written)
+        Report("another outcome when the listing arrives in other reads", second);
+    return 0;
+}

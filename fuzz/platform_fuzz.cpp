@@ -1,0 +1,219 @@
+// platform_fuzz.cpp - the platform interface over files held in memory; the
+// exit path jumps back into RunConversion instead of ending the process
+#include "fuzz/platform_fuzz.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/driver.h"
+#include "platform/platform.h"
+
+namespace {
+
+const Handle FirstHandle = 3;   // file i of Files is handle FirstHandle + i
+
+const FuzzRun *Run;
+std::vector<FuzzFile> Files;
+std::string ListingName;
+Handle OpenHandle;              // the one open file, or NoHandle
+bool OpenForWriting;
+size_t ReadAt;                  // next byte of the open file to read
+int ListingReads;
+int Allocations;
+Byte *Block;                    // the keyword block, released after the run
+FuzzOutcome Outcome;
+std::jmp_buf FailJump;
+
+[[noreturn]] void Broken(const char *rule)
+{
+    std::fprintf(stderr, "platform rule broken: %s\n", rule);
+    std::abort();
+}
+
+FuzzFile *OpenFile(Handle file)
+{
+    if (file == NoHandle || file != OpenHandle)
+        Broken("a handle that is not the open file");
+    return &Files[static_cast<size_t>(file - FirstHandle)];
+}
+
+Handle Open(const std::string &name, bool writing)
+{
+    if (OpenHandle != NoHandle)
+        Broken("a second file opened while one is open");
+    for (size_t i = 0; i < Files.size(); i++) {
+        if (Files[i].name == name) {
+            OpenHandle = FirstHandle + static_cast<Handle>(i);
+            OpenForWriting = writing;
+            ReadAt = 0;
+            return OpenHandle;
+        }
+    }
+    return NoHandle;
+}
+
+// The format takes the line number through its one %lu, or takes none.
+void CheckFormat(const char *format)
+{
+    int conversions = 0;
+    for (const char *at = std::strchr(format, '%'); at != nullptr; at = std::strchr(at + 1, '%')) {
+        if (std::strncmp(at, "%lu", 3) != 0)
+            Broken("a message format with a conversion other than %lu");
+        conversions++;
+    }
+    if (conversions > 1)
+        Broken("a message format with more than one conversion");
+}
+
+}  // namespace
+
+Handle OpenForReading(const char *name)
+{
+    return Open(name, false);
+}
+
+Handle CreateForWriting(const char *name)
+{
+    if (OpenHandle != NoHandle)
+        Broken("a second file opened while one is open");
+    if (Run->fault == CreateFails)
+        return NoHandle;
+    if (Open(name, true) == NoHandle) {
+        Files.push_back({name, ""});
+        Open(name, true);
+    }
+    OpenFile(OpenHandle)->bytes.clear();
+    Outcome.created = true;
+    return OpenHandle;
+}
+
+int QueryFileSize(Handle file, DWord *size)
+{
+    FuzzFile *open = OpenFile(file);
+    if (Run->fault == SizeQueryFails)
+        return 0;
+    *size = static_cast<DWord>(open->bytes.size());
+    return 1;
+}
+
+int ReadFile(Handle file, Byte *into, unsigned int count, unsigned int *got)
+{
+    FuzzFile *open = OpenFile(file);
+    size_t n = open->bytes.size() - ReadAt;
+    bool listing = open->name == ListingName;
+
+    if (OpenForWriting)
+        Broken("a read from the output file");
+    if (listing) {
+        ListingReads++;
+        if ((Run->fault == FirstReadFails && ListingReads == 1)
+            || (Run->fault == LaterReadFails && ListingReads == 2))
+            return 0;
+        if (Run->readLimit != 0 && n > Run->readLimit)
+            n = Run->readLimit;
+    } else if (Run->fault == KeywordReadShort && n > 0) {
+        n--;
+    }
+    if (n > count)
+        n = count;
+    std::memcpy(into, open->bytes.data() + ReadAt, n);
+    ReadAt += n;
+    *got = static_cast<unsigned int>(n);
+    return 1;
+}
+
+int WriteFile(Handle file, const Byte *from, unsigned int count, unsigned int *put)
+{
+    FuzzFile *open = OpenFile(file);
+    if (!OpenForWriting)
+        Broken("a write to a file opened for reading");
+    if (Run->fault == WriteFails)
+        return 0;
+    if (Run->fault == WriteShort && count > 0)
+        count--;
+    open->bytes.append(reinterpret_cast<const char *>(from), count);
+    *put = count;
+    return 1;
+}
+
+void CloseFile(Handle file)
+{
+    OpenFile(file);
+    OpenHandle = NoHandle;
+}
+
+void SetOwnerPermission(const char *)
+{
+}
+
+Byte *AllocateZeroed(unsigned int size)
+{
+    if (++Allocations > 1)
+        Broken("a second heap block");
+    if (Run->fault == AllocationFails)
+        return nullptr;
+    Block = static_cast<Byte *>(std::calloc(size, 1));
+    return Block;
+}
+
+void MoveBytes(Byte *to, const Byte *from, unsigned int count)
+{
+    std::memmove(to, from, count);
+}
+
+unsigned int LeadingNonZero(const Byte *from, unsigned int count)
+{
+    const void *zero = std::memchr(from, 0, count);
+    return zero == nullptr ? count : static_cast<unsigned int>(static_cast<const Byte *>(zero) - from);
+}
+
+const char *ProgramPath(const char *argument0)
+{
+    return argument0;
+}
+
+void PrintText(const char *text)
+{
+    Outcome.printed += text;
+}
+
+void Fail(int status, const char *format, DWord lineNumber)
+{
+    char message[256];
+
+    CheckFormat(format);
+    std::snprintf(message, sizeof message, format, static_cast<unsigned long>(lineNumber));
+    Outcome.printed += message;
+    Outcome.status = status;
+    Outcome.ended = true;
+    std::longjmp(FailJump, 1);
+}
+
+FuzzOutcome RunConversion(const FuzzRun &run)
+{
+    std::vector<std::string> args = run.args;
+    std::vector<char *> argv;
+
+    Run = &run;
+    Files = run.files;
+    ListingName = args.size() > 1 ? args[1] : "";
+    OpenHandle = NoHandle;
+    ListingReads = 0;
+    Allocations = 0;
+    Block = nullptr;
+    Outcome = FuzzOutcome();
+    for (std::string &arg : args)
+        argv.push_back(&arg[0]);
+    argv.push_back(nullptr);
+
+    if (setjmp(FailJump) == 0)
+        Outcome.status = Convert(static_cast<int>(args.size()), argv.data());
+    std::free(Block);
+    if (Outcome.created)
+        for (const FuzzFile &file : Files)
+            if (args.size() > 2 && file.name == args[2])
+                Outcome.written = file.bytes;
+    return Outcome;
+}

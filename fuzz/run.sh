@@ -1,0 +1,121 @@
+#!/bin/sh
+# run.sh [--runs N | --seconds S] [--jobs J] - builds the libFuzzer target
+# into build-fuzz/ and runs the whole conversion on fuzzer input with
+# AddressSanitizer and UndefinedBehaviorSanitizer, starting from a seed corpus
+# of the example listings, the shared corpus and the whole-program test cases.
+# Prints runs, coverage and crashes at the end; exits 1 when it found a crash.
+# With --jobs, J processes fuzz side by side on one corpus: a run limit is
+# shared out among them, a time limit holds for each. The default is
+# --seconds 60.
+set -e
+objects=
+cd "$(dirname "$0")/.."
+root=$(pwd)
+limit="-max_total_time=60"
+jobs=
+while [ $# -gt 0 ]; do
+    case $1 in
+    --runs) limit="-runs=$2"; shift 2 ;;
+    --seconds) limit="-max_total_time=$2"; shift 2 ;;
+    --jobs) jobs=$2; shift 2 ;;
+    *) echo "usage: fuzz/run.sh [--runs N | --seconds S] [--jobs J]" >&2; exit 2 ;;
+    esac
+done
+
+scripts/install-missing.sh clang libclang-rt-14-dev
+out=build-fuzz
+mkdir -p "$out/seeds" "$out/corpus"
+rm -rf "$out/crashes"
+mkdir -p "$out/crashes"
+
+# The product is compiled for coverage, the harness only for the sanitizers.
+# The keyword walk's stride loops stay functions of their own, so that the
+# coverage leaves them out (fuzz/coverage-ignore.txt).
+sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all"
+coverage="-fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=fuzz/coverage-ignore.txt"
+for source in keywords/keywords.cpp image/image.cpp assembler/assembler.cpp driver/driver.cpp \
+              fuzz/platform_fuzz.cpp fuzz/fuzz_convert.cpp; do
+    case $source in
+    keywords/*) flags="$coverage -fno-inline" ;;
+    fuzz/*) flags= ;;
+    *) flags=$coverage ;;
+    esac
+    object=$out/$(basename "$source" .cpp).o
+    clang++ -std=c++17 -g -O1 $sanitize $flags -I. -c "$source" -o "$object"
+    objects="$objects $object"
+done
+clang++ -fsanitize=fuzzer,address,undefined $objects -o "$out/fuzz_convert"
+
+# Seeds: the whole-program test cases as they are, and every listing that
+# lies about with the example keyword file.
+rm -f "$out"/seeds/*
+helpers=
+for helper in tests/run_program.cpp tests/bytes.cpp; do
+    [ -f "$helper" ] && helpers="$helpers $helper"
+done
+if clang++ -std=c++17 -O1 -I. -DLEXICRUNCH_PATH='""' -DLEXIKEYS_PATH='""' -DLEXIC16_PATH='""' \
+       -DEXAMPLE_KEYWORDS='""' -DSOURCE_ROOT='""' \
+       fuzz/seed_cases.cpp tests/program_cases.cpp $helpers -o "$out/seed_cases" 2>"$out/seed_cases.log"; then
+    "$out/seed_cases" "$out/seeds"
+else
+    echo "The test cases did not build (see $out/seed_cases.log): seeding without them."
+fi
+[ -f build/keywords.bin ] || { cmake -S . -B build >/dev/null && cmake --build build -j "$(nproc)" >/dev/null; } || true
+if [ -f build/keywords.bin ]; then
+    n=0
+    for listing in examples/*.bas ../shared/corpus/*.bas; do
+        [ -f "$listing" ] || continue
+        n=$((n + 1))
+        { printf '\002\000'; cat build/keywords.bin; printf '\n--LISTING--\n'; cat "$listing"; } \
+            >"$out/seeds/listing-$n"
+    done
+else
+    echo "No build/keywords.bin: seeding without the example listings."
+fi
+
+options="-dict=$root/fuzz/lexicrunch.dict -max_len=40000 -timeout=30 -rss_limit_mb=2048 -print_final_stats=1"
+options="$options -artifact_prefix=$root/$out/crashes/"
+rm -f "$out"/fuzz-*.log "$out/fuzz.log"
+status=0
+if [ -n "$jobs" ]; then
+    # J processes side by side on one corpus; each takes its share of a run limit.
+    case $limit in -runs=*) limit="-runs=$(( ${limit#-runs=} / jobs + 1 ))" ;; esac
+    echo "Fuzzing ($limit in each of $jobs jobs); logs in $out/fuzz-*.log"
+    (cd "$out" && ./fuzz_convert $options $limit -jobs="$jobs" -workers="$jobs" \
+        corpus seeds >/dev/null 2>&1) || status=$?
+else
+    echo "Fuzzing ($limit); log in $out/fuzz-0.log"
+    "$out/fuzz_convert" $options $limit "$out/corpus" "$out/seeds" \
+        >"$out/fuzz-0.log" 2>&1 || status=$?
+fi
+
+# Each log ends with its figures: the executed units, and the last progress
+# line "#RUNS ... cov: C ft: F ...".
+runs=0
+cov=0
+ft=0
+for log in "$out"/fuzz-*.log; do
+    [ -f "$log" ] || continue
+    n=$(sed -n -E 's/^stat::number_of_executed_units: *([0-9]+).*/\1/p' "$log" | tail -n 1)
+    [ -n "$n" ] || n=$(grep -E '^#[0-9]+[[:space:]]' "$log" | tail -n 1 | sed -E 's/^#([0-9]+).*/\1/')
+    last=$(grep -E '^#[0-9]+[[:space:]].*cov: ' "$log" | tail -n 1)
+    c=$(printf '%s\n' "$last" | sed -n -E 's/.*cov: ([0-9]+).*/\1/p')
+    f=$(printf '%s\n' "$last" | sed -n -E 's/.*ft: ([0-9]+).*/\1/p')
+    runs=$((runs + ${n:-0}))
+    [ "${c:-0}" -gt "$cov" ] && cov=$c
+    [ "${f:-0}" -gt "$ft" ] && ft=$f
+done
+crashes=$(find "$out/crashes" -type f | wc -l)
+echo "runs:     $runs"
+echo "coverage: $cov edges, $ft features (the best single process)"
+echo "corpus:   $(find "$out/corpus" -type f | wc -l) inputs"
+echo "crashes:  $crashes"
+if [ "$crashes" -gt 0 ]; then
+    find "$out/crashes" -type f
+    grep -h -E 'ERROR|SUMMARY|rule broken|malformed|outcome|^status' "$out"/fuzz-*.log | head -n 20
+    exit 1
+fi
+if [ "$status" -ne 0 ]; then
+    tail -n 20 "$out"/fuzz-*.log
+    exit 1
+fi
