@@ -46,8 +46,8 @@ for source in keywords/keywords.cpp image/image.cpp assembler/assembler.cpp driv
 done
 clang++ -fsanitize=fuzzer,address,undefined $objects -o "$out/fuzz_convert"
 
-# Seeds: the whole-program test cases as they are, and every listing that
-# lies about with the example keyword file.
+# Seeds: the whole-program test cases as they are, and the listings of
+# examples/ and of the shared corpus with the example keyword file.
 rm -f "$out"/seeds/*
 helpers=
 for helper in tests/run_program.cpp tests/bytes.cpp; do
@@ -60,7 +60,8 @@ if clang++ -std=c++17 -O1 -I. -DLEXICRUNCH_PATH='""' -DLEXIKEYS_PATH='""' -DLEXI
 else
     echo "The test cases did not build (see $out/seed_cases.log): seeding without them."
 fi
-[ -f build/keywords.bin ] || { cmake -S . -B build >/dev/null && cmake --build build -j "$(nproc)" >/dev/null; } || true
+[ -f build/keywords.bin ] || { cmake -S . -B build >/dev/null \
+    && cmake --build build -j "$(nproc)" --target example_keywords >/dev/null; } || true
 if [ -f build/keywords.bin ]; then
     n=0
     for listing in examples/*.bas ../shared/corpus/*.bas; do
