@@ -13,6 +13,8 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLEXICRUNCH_SANITIZE=ON >
 cmake --build build-sanitize -j "$jobs"
 
 status=0
+echo "== fuzzing, a short run"
+fuzz/run.sh --runs 8000 || status=1
 echo "== sanitizer build"
 (cd build-sanitize && ctest --output-on-failure -j "$jobs" -LE dos) || status=1
 echo "== release build"
