@@ -1,15 +1,20 @@
 #!/bin/sh
-# run.sh [ROUNDS] - the benchmark: builds lexicrunch (Release), generates the
-# listings (bench/genlisting.py) and prints a table of median wall times and
-# ratios: lexicrunch against cat on the same listing, the shuffled and the
-# retyped listing against the ascending one, and lexicrunch against the peer
-# converter zmakebas on a listing of the peer's dialect with a keyword file of
-# the peer's keywords; then callgrind's instruction counts. ROUNDS runs of
-# every command, 51 unless given. Installs what is missing.
+# run.sh [ROUNDS] - the benchmark: builds lexicrunch (Release) and the
+# benchmark program (bench/bench.cpp, with g++ into build/bench/), which
+# generates the listings and prints a table of median wall times and ratios:
+# lexicrunch against cat on the same listing, the shuffled and the retyped
+# listing against the ascending one, and lexicrunch against the peer converter
+# zmakebas on a listing of the peer's dialect with a keyword file of the peer's
+# keywords; then callgrind's instruction counts. ROUNDS runs of every command,
+# 51 unless given. Installs what is missing.
 set -e
 cd "$(dirname "$0")/.."
 rounds=${1:-51}
-scripts/install-missing.sh $(cat scripts/packages.txt) python3 valgrind zmakebas
+scripts/install-missing.sh $(cat scripts/packages.txt) valgrind zmakebas
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$(nproc)" --target lexicrunch lexikeys example_keywords >/dev/null
-python3 bench/bench.py "$(pwd)/build" "$(pwd)/build/bench" "$rounds"
+mkdir -p build/bench
+if [ ! build/bench/bench -nt bench/bench.cpp ]; then
+    g++ -std=c++17 -O2 -Wall -Wextra bench/bench.cpp -o build/bench/bench
+fi
+build/bench/bench "$(pwd)/build" "$(pwd)/build/bench" "$rounds"
