@@ -159,9 +159,8 @@ static int WriteImage(const char *name)
     size = GetProgramSize();
     if (!WriteFile(FileHandle, ProgramBuffer, (unsigned int)size, &written)
         || written != size) {
-        PrintText("Failed to write output file.\n");
         CloseFile(FileHandle);
-        return 9;
+        return Stop(9, "Failed to write output file.\n");
     }
     PrintText("Done.\n");
     CloseFile(FileHandle);

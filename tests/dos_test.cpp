@@ -35,12 +35,6 @@ const char *const DosboxConfig =
     "[serial]\nserial1=dummy\n"     // AUX: nothing attached, so writes fail
     "[autoexec]\n";
 
-std::string Usage(const std::string &name)
-{
-    return name + " intxtfile outbafile keywordfile\n"
-                  "keywordfile defaults to KEYWORDS.bin if not specified.\n";
-}
-
 std::string WithoutCarriageReturns(std::string text)
 {
     text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
@@ -365,7 +359,7 @@ TEST(DosStart, UsageNamesTheProgramAsStarted)
         SCOPED_TRACE(StartCases[i].typed);
         RunResult got = dos.session.Result(dos.starts[i]);
         EXPECT_EQ(got.status, 2);
-        EXPECT_EQ(got.output, BannerText + Usage(StartCases[i].shown));
+        EXPECT_EQ(got.output, BannerText + UsageText(StartCases[i].shown));
     }
 }
 

@@ -12,12 +12,6 @@ namespace {
 
 typedef std::vector<std::pair<uint32_t, std::string>> Lines;
 
-std::string Usage(const char *name)
-{
-    return std::string(name) + " intxtfile outbafile keywordfile\n"
-                               "keywordfile defaults to KEYWORDS.bin if not specified.\n";
-}
-
 std::string Numbered(const char *format, unsigned number)
 {
     char line[64];
@@ -160,12 +154,12 @@ std::vector<ProgramCase> MakeCases()
          "Done.\n", ImageOf(full.lines), NamedKeywordFile, small},
 
         // Refusals
-        {"no arguments", "", 2, Usage("LEXICRUNCH"), "", NoKeywordFile, "", UsageOnly, 0, -1,
-         Usage("LEXIC16")},
-        {"one argument", "", 2, Usage("LEXICRUNCH"), "", NoKeywordFile, "", UsageOnly, 1, -1,
-         Usage("LEXIC16")},
-        {"four arguments", "", 2, Usage("LEXICRUNCH"), "", NoKeywordFile, "", UsageOnly, 4, -1,
-         Usage("LEXIC16")},
+        {"no arguments", "", 2, UsageText("LEXICRUNCH"), "", NoKeywordFile, "", UsageOnly, 0, -1,
+         UsageText("LEXIC16")},
+        {"one argument", "", 2, UsageText("LEXICRUNCH"), "", NoKeywordFile, "", UsageOnly, 1, -1,
+         UsageText("LEXIC16")},
+        {"four arguments", "", 2, UsageText("LEXICRUNCH"), "", NoKeywordFile, "", UsageOnly, 4, -1,
+         UsageText("LEXIC16")},
         {"no listing", "", 1, "Can't open the input file.\n", "", NamedKeywordFile, small,
          NoListing},
         {"empty listing", "", 4, "The input file is contains no data.\n", "",
@@ -291,6 +285,12 @@ std::vector<std::string> LayOut(const ProgramCase &test, const std::string &fold
     if (test.keywordFile == NamedKeywordFile || test.keywordFile == MissingKeywordFile)
         args.push_back("KW.BIN");
     return args;
+}
+
+std::string UsageText(const std::string &name)
+{
+    return name + " intxtfile outbafile keywordfile\n"
+                  "keywordfile defaults to KEYWORDS.bin if not specified.\n";
 }
 
 void PrintTo(const ProgramCase &test, std::ostream *out)

@@ -38,6 +38,10 @@ struct ProgramCase {
 // Writes the case's files into folder; answers the arguments to run with.
 std::vector<std::string> LayOut(const ProgramCase &test, const std::string &folder);
 
+// What the program prints, after the banner, when started as name with the
+// wrong number of arguments.
+std::string UsageText(const std::string &name);
+
 // Names the case in test reports.
 void PrintTo(const ProgramCase &test, std::ostream *out);
 
