@@ -138,16 +138,16 @@ void WarnAboutOrder(const std::vector<std::string> &lines, const char *list)
             if (earlier.empty() || keyword.compare(0, earlier.size(), earlier) != 0)
                 continue;
             if (earlier == keyword)
-                std::fprintf(stderr, "%s:%zu: warning: %s repeats line %zu and is never found\n",
+                std::fprintf(stderr, "%s:%zu: warning: \"%s\" repeats line %zu and is never found\n",
                              list, j, keyword.c_str(), i);
             else
-                std::fprintf(stderr, "%s:%zu: warning: %s is never found: %s on line %zu "
+                std::fprintf(stderr, "%s:%zu: warning: \"%s\" is never found: \"%s\" on line %zu "
                              "begins it and is found first\n", list, j, keyword.c_str(),
                              earlier.c_str(), i);
             break;
         }
         if (keyword.back() == ' ')
-            std::fprintf(stderr, "%s:%zu: warning: %s ends with a space, so it is found only "
+            std::fprintf(stderr, "%s:%zu: warning: \"%s\" ends with a space, so it is found only "
                          "before a space\n", list, j, keyword.c_str());
         if (j != LastOneByte)
             continue;
@@ -191,8 +191,8 @@ bool RefuseSameFile(const char *read, const char *written)
     std::error_code absent;
     if (!std::filesystem::equivalent(read, written, absent))
         return false;
-    std::fprintf(stderr, "lexikeys: %s and %s are the same file; writing it would lose it\n",
-                 read, written);
+    std::fprintf(stderr, "lexikeys: %s is the same file as %s; refusing to overwrite it\n",
+                 written, read);
     return true;
 }
 
