@@ -125,40 +125,56 @@ bool Decompile(const std::string &table, std::vector<std::string> &lines, Refusa
     return true;
 }
 
-// Warns about keywords that are never found or likely slips; the line
+// The earlier line whose keyword begins line j's (the same keyword
+// included), so that line j is never found, or 0.
+size_t HiddenBehind(const std::vector<std::string> &lines, size_t j)
+{
+    const std::string &keyword = lines[j - 1];
+    for (size_t i = 1; i < j; i++) {
+        const std::string &earlier = lines[i - 1];
+        if (!earlier.empty() && keyword.compare(0, earlier.size(), earlier) == 0)
+            return i;
+    }
+    return 0;
+}
+
+// The first line past 129 with a keyword, whose two-byte token also reads as
+// line 128's token and another, or 0.
+size_t AmbiguousBeside128(const std::vector<std::string> &lines)
+{
+    if (lines.size() < LastOneByte || lines[LastOneByte - 1].empty())
+        return 0;
+    for (size_t k = NeverFound + 1; k <= lines.size(); k++)
+        if (!lines[k - 1].empty())
+            return k;
+    return 0;
+}
+
+// Warns about keywords that are never found and likely slips; the line
 // numbers are those of the list, also when it was made from a keyword file.
 void WarnAboutOrder(const std::vector<std::string> &lines, const char *list)
 {
+    size_t twoByte = AmbiguousBeside128(lines);
     for (size_t j = 1; j <= lines.size(); j++) {
         const std::string &keyword = lines[j - 1];
         if (keyword.empty())
             continue;
-        for (size_t i = 1; i < j; i++) {
-            const std::string &earlier = lines[i - 1];
-            if (earlier.empty() || keyword.compare(0, earlier.size(), earlier) != 0)
-                continue;
-            if (earlier == keyword)
-                std::fprintf(stderr, "%s:%zu: warning: \"%s\" repeats line %zu and is never found\n",
-                             list, j, keyword.c_str(), i);
-            else
-                std::fprintf(stderr, "%s:%zu: warning: \"%s\" is never found: \"%s\" on line %zu "
-                             "begins it and is found first\n", list, j, keyword.c_str(),
-                             earlier.c_str(), i);
-            break;
-        }
+        size_t i = HiddenBehind(lines, j);
+        if (i != 0 && lines[i - 1] == keyword)
+            std::fprintf(stderr, "%s:%zu: warning: \"%s\" repeats line %zu and is never found\n",
+                         list, j, keyword.c_str(), i);
+        else if (i != 0)
+            std::fprintf(stderr, "%s:%zu: warning: \"%s\" is never found: \"%s\" on line %zu "
+                         "begins it and is found first\n", list, j, keyword.c_str(),
+                         lines[i - 1].c_str(), i);
         if (keyword.back() == ' ')
             std::fprintf(stderr, "%s:%zu: warning: \"%s\" ends with a space, so it is found only "
                          "before a space\n", list, j, keyword.c_str());
-        if (j != LastOneByte)
-            continue;
-        for (size_t k = NeverFound + 1; k <= lines.size(); k++)
-            if (!lines[k - 1].empty()) {
-                std::fprintf(stderr, "%s:%zu: warning: a keyword here and one on line %zu "
-                             "make images ambiguous: 0xFF 0xFD is both line 254's two-byte "
-                             "token and this line's token before line 126's; leave line 128 "
-                             "empty\n", list, j, k);
-                break;
-            }
+        if (j == LastOneByte && twoByte != 0)
+            std::fprintf(stderr, "%s:%zu: warning: images are ambiguous: 0xFF 0x%02zX is both "
+                         "line %zu's two-byte token and this line's token before line %zu's; "
+                         "leave line 128 empty\n", list, j, twoByte - NeverFound + 0x80, twoByte,
+                         twoByte - LastOneByte);
     }
 }
 

@@ -258,7 +258,7 @@ TEST(Lexikeys, WarnsAboutTheOrder)
         {"prefix across slots", "<\n\n<=\n", "LIST.TXT:3: warning:", "line 1 "},
         {"trailing space", "A\nGO \n", "LIST.TXT:2: warning:", ""},
         {"line 128 and a keyword past 129", Numbered(128) + "\n\nK131\n", "LIST.TXT:128: warning:",
-         "line 131 "},
+         "line 131's"},
         {"longer keyword first", "SHOWLN\nSHOW\n", "", ""},
         {"line 128 and only slots past 129", Numbered(128) + "\n\n\n", "", ""},
         {"line 128 empty", Numbered(127) + "\n\nK130\n", "", ""},
