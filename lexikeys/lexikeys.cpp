@@ -55,7 +55,7 @@ std::string CheckKeyword(const std::string &keyword, size_t number)
     if (keyword.size() > KeywordMax)
         return "keyword longer than 254 characters";
     if (number == NeverFound)
-        return "keyword on line 129, whose token value 0 is never found; leave it empty";
+        return "a keyword at entry 129 has token value 0 and is never found; leave it empty";
     return "";
 }
 
