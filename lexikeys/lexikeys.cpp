@@ -1,8 +1,11 @@
-// lexikeys.cpp - compiles a keyword list, one keyword a line, into a keyword file
+// lexikeys.cpp - compiles a keyword list, one keyword a line, into a keyword
+// file, and with --list writes a keyword file back as that list
 //
 // Line n of the list is entry n of the table, so a keyword's token value is
 // 0x7F + n. An empty line is an unused slot. The end mark is added.
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -12,10 +15,12 @@ namespace {
 const size_t EntriesMax = 255;     // the end mark is entry 256
 const size_t KeywordMax = 254;     // longer ones have no keyword size
 const size_t NeverFound = 129;     // its token value is 0
+const size_t LastOneByte = 128;    // token 0xFF, also the two-byte form's first byte
 const char StartBit = '\x80';
 
 struct Refusal {
-    size_t line;
+    size_t line;          // or entry; 0 for none
+    size_t offset;        // in a keyword file
     std::string reason;
 };
 
@@ -50,14 +55,14 @@ std::string CheckKeyword(const std::string &keyword, size_t number)
     if (keyword.size() > KeywordMax)
         return "keyword longer than 254 characters";
     if (number == NeverFound)
-        return "keyword on line 129, whose token value 0 is never found; leave it empty";
+        return "a keyword at entry 129 has token value 0 and is never found; leave it empty";
     return "";
 }
 
 bool Compile(const std::vector<std::string> &lines, std::string &table, Refusal &refusal)
 {
     if (lines.size() > EntriesMax) {
-        refusal = {EntriesMax + 1, "more than 255 lines"};
+        refusal = {EntriesMax + 1, 0, "more than 255 lines"};
         return false;
     }
     for (size_t n = 1; n <= lines.size(); n++) {
@@ -68,7 +73,7 @@ bool Compile(const std::vector<std::string> &lines, std::string &table, Refusal 
         }
         std::string reason = CheckKeyword(keyword, n);
         if (!reason.empty()) {
-            refusal = {n, reason};
+            refusal = {n, 0, reason};
             return false;
         }
         table += static_cast<char>(keyword[0] | StartBit);
@@ -76,6 +81,101 @@ bool Compile(const std::vector<std::string> &lines, std::string &table, Refusal 
     }
     table += StartBit;
     return true;
+}
+
+// The keyword file's entries as list lines, the end mark left off; refused
+// when compiling the lines would not give the same bytes back.
+bool Decompile(const std::string &table, std::vector<std::string> &lines, Refusal &refusal)
+{
+    std::vector<size_t> starts;
+    for (size_t at = 0; at < table.size(); at++)
+        if (table[at] & StartBit)
+            starts.push_back(at);
+    if (starts.empty()) {
+        refusal = {0, 0, "no byte with bit 7 set, so no entries: a keyword list, not a keyword file?"};
+        return false;
+    }
+    if (starts[0] != 0) {
+        refusal = {0, 0, "bytes before the first start byte, which belong to no entry"};
+        return false;
+    }
+    size_t last = starts.back();
+    if (last != table.size() - 1 || table[last] != StartBit) {
+        refusal = {starts.size(), last, "the last entry is not the end mark, a lone 0x80"};
+        return false;
+    }
+    if (starts.size() - 1 > EntriesMax) {
+        refusal = {EntriesMax + 1, starts[EntriesMax], "more than 255 entries before the end mark"};
+        return false;
+    }
+    for (size_t n = 1; n < starts.size(); n++) {
+        std::string entry = table.substr(starts[n - 1], starts[n] - starts[n - 1]);
+        if (entry.size() == 1 && entry[0] == StartBit) {
+            lines.push_back("");
+            continue;
+        }
+        entry[0] = static_cast<char>(entry[0] & ~StartBit);
+        std::string reason = CheckKeyword(entry, n);
+        if (!reason.empty()) {
+            refusal = {n, starts[n - 1], reason};
+            return false;
+        }
+        lines.push_back(entry);
+    }
+    return true;
+}
+
+// The earlier line whose keyword begins line j's (the same keyword
+// included), so that line j is never found, or 0.
+size_t HiddenBehind(const std::vector<std::string> &lines, size_t j)
+{
+    const std::string &keyword = lines[j - 1];
+    for (size_t i = 1; i < j; i++) {
+        const std::string &earlier = lines[i - 1];
+        if (!earlier.empty() && keyword.compare(0, earlier.size(), earlier) == 0)
+            return i;
+    }
+    return 0;
+}
+
+// The first line past 129 with a keyword, whose two-byte token also reads as
+// line 128's token and another, or 0.
+size_t AmbiguousBeside128(const std::vector<std::string> &lines)
+{
+    if (lines.size() < LastOneByte || lines[LastOneByte - 1].empty())
+        return 0;
+    for (size_t k = NeverFound + 1; k <= lines.size(); k++)
+        if (!lines[k - 1].empty())
+            return k;
+    return 0;
+}
+
+// Warns about keywords that are never found and likely slips; the line
+// numbers are those of the list, also when it was made from a keyword file.
+void WarnAboutOrder(const std::vector<std::string> &lines, const char *list)
+{
+    size_t twoByte = AmbiguousBeside128(lines);
+    for (size_t j = 1; j <= lines.size(); j++) {
+        const std::string &keyword = lines[j - 1];
+        if (keyword.empty())
+            continue;
+        size_t i = HiddenBehind(lines, j);
+        if (i != 0 && lines[i - 1] == keyword)
+            std::fprintf(stderr, "%s:%zu: warning: \"%s\" repeats line %zu and is never found\n",
+                         list, j, keyword.c_str(), i);
+        else if (i != 0)
+            std::fprintf(stderr, "%s:%zu: warning: \"%s\" is never found: \"%s\" on line %zu "
+                         "begins it and is found first\n", list, j, keyword.c_str(),
+                         lines[i - 1].c_str(), i);
+        if (keyword.back() == ' ')
+            std::fprintf(stderr, "%s:%zu: warning: \"%s\" ends with a space, so it is found only "
+                         "before a space\n", list, j, keyword.c_str());
+        if (j == LastOneByte && twoByte != 0)
+            std::fprintf(stderr, "%s:%zu: warning: images are ambiguous: 0xFF 0x%02zX is both "
+                         "line %zu's two-byte token and this line's token before line %zu's; "
+                         "leave line 128 empty\n", list, j, twoByte - NeverFound + 0x80, twoByte,
+                         twoByte - LastOneByte);
+    }
 }
 
 bool ReadWhole(const char *name, std::string &text)
@@ -92,32 +192,92 @@ bool ReadWhole(const char *name, std::string &text)
     return !failed;
 }
 
+bool WriteWhole(const char *name, const std::string &bytes)
+{
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+// Both names are one file (a hard or symbolic link included), which writing
+// the second would destroy.
+bool RefuseSameFile(const char *read, const char *written)
+{
+    std::error_code absent;
+    if (!std::filesystem::equivalent(read, written, absent))
+        return false;
+    std::fprintf(stderr, "lexikeys: %s is the same file as %s; refusing to overwrite it\n",
+                 written, read);
+    return true;
+}
+
+int CompileList(const char *list, const char *keywordFile)
+{
+    std::string text;
+    if (RefuseSameFile(list, keywordFile))
+        return 1;
+    if (!ReadWhole(list, text)) {
+        std::fprintf(stderr, "lexikeys: can't read %s\n", list);
+        return 1;
+    }
+    std::vector<std::string> lines = SplitLines(text);
+    std::string table;
+    Refusal refusal;
+    if (!Compile(lines, table, refusal)) {
+        std::fprintf(stderr, "%s:%zu: %s\n", list, refusal.line, refusal.reason.c_str());
+        return 1;
+    }
+    WarnAboutOrder(lines, list);
+    if (!WriteWhole(keywordFile, table)) {
+        std::fprintf(stderr, "lexikeys: can't write %s\n", keywordFile);
+        return 1;
+    }
+    return 0;
+}
+
+int ListKeywordFile(const char *keywordFile, const char *list)
+{
+    std::string table;
+    if (RefuseSameFile(keywordFile, list))
+        return 1;
+    if (!ReadWhole(keywordFile, table)) {
+        std::fprintf(stderr, "lexikeys: can't read %s\n", keywordFile);
+        return 1;
+    }
+    std::vector<std::string> lines;
+    Refusal refusal;
+    if (!Decompile(table, lines, refusal)) {
+        if (refusal.line == 0)
+            std::fprintf(stderr, "%s: offset %zu: %s\n", keywordFile, refusal.offset,
+                         refusal.reason.c_str());
+        else
+            std::fprintf(stderr, "%s: entry %zu at offset %zu: %s\n", keywordFile, refusal.line,
+                         refusal.offset, refusal.reason.c_str());
+        return 1;
+    }
+    WarnAboutOrder(lines, list);
+    std::string text;
+    for (const std::string &line : lines)
+        text += line + "\n";
+    if (!WriteWhole(list, text)) {
+        std::fprintf(stderr, "lexikeys: can't write %s\n", list);
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: lexikeys LISTFILE KEYWORDFILE\n"
-                             "Compiles a keyword list, one keyword a line, into a keyword file.\n");
-        return 2;
-    }
-    std::string text;
-    if (!ReadWhole(argv[1], text)) {
-        std::fprintf(stderr, "lexikeys: can't read %s\n", argv[1]);
-        return 1;
-    }
-    std::string table;
-    Refusal refusal;
-    if (!Compile(SplitLines(text), table, refusal)) {
-        std::fprintf(stderr, "%s:%zu: %s\n", argv[1], refusal.line, refusal.reason.c_str());
-        return 1;
-    }
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out.write(table.data(), static_cast<std::streamsize>(table.size()));
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "lexikeys: can't write %s\n", argv[2]);
-        return 1;
-    }
-    return 0;
+    if (argc == 4 && std::strcmp(argv[1], "--list") == 0)
+        return ListKeywordFile(argv[2], argv[3]);
+    if (argc == 3 && std::strcmp(argv[1], "--list") != 0)
+        return CompileList(argv[1], argv[2]);
+    std::fprintf(stderr, "usage: lexikeys LISTFILE KEYWORDFILE\n"
+                         "       lexikeys --list KEYWORDFILE LISTFILE\n"
+                         "Compiles a keyword list, one keyword a line, into a keyword file,\n"
+                         "or with --list writes a keyword file back as its list.\n");
+    return 2;
 }

@@ -1,13 +1,17 @@
-// lexikeys_test.cpp - the keyword-list compiler, run as a program
+// lexikeys_test.cpp - the keyword-list compiler and its way back, run as a program
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 
 #include "run_program.h"
 
 namespace {
 
 const char *const OldTable = "an earlier keyword file";
+const char *const OldList = "AN\nEARLIER\nLIST\n";
+const std::string ExampleList = SOURCE_ROOT "/examples/keywords.txt";
 
 RunResult Compile(const TempDir &dir, const std::string &list)
 {
@@ -16,11 +20,31 @@ RunResult Compile(const TempDir &dir, const std::string &list)
     return RunProgram(LEXIKEYS_PATH, dir.Path(), {"LIST.TXT", "KW.BIN"});
 }
 
+// Writes table as KW.BIN and lists it into LIST.TXT, which held OldList.
+RunResult List(const TempDir &dir, const std::string &table)
+{
+    WriteBytes(dir.File("KW.BIN"), table);
+    WriteBytes(dir.File("LIST.TXT"), OldList);
+    return RunProgram(LEXIKEYS_PATH, dir.Path(), {"--list", "KW.BIN", "LIST.TXT"});
+}
+
 std::string Lines(size_t count, const std::string &keyword)
 {
     std::string list;
     for (size_t n = 1; n <= count; n++)
         list += (n == 129 ? "" : keyword) + "\n";
+    return list;
+}
+
+// K001, K002 and so on, one a line, each different and none the start of another.
+std::string Numbered(size_t count)
+{
+    std::string list;
+    char keyword[8];
+    for (size_t n = 1; n <= count; n++) {
+        std::snprintf(keyword, sizeof keyword, "K%03zu", n);
+        list += (n == 129 ? "" : keyword) + std::string("\n");
+    }
     return list;
 }
 
@@ -96,19 +120,203 @@ TEST(Lexikeys, WrongCommandLine)
 {
     TempDir dir;
     WriteBytes(dir.File("LIST.TXT"), "PRINT\n");
+    WriteBytes(dir.File("IN.BIN"), "\xC1\x80");
     for (const std::vector<std::string> &args :
-         {std::vector<std::string>{}, {"LIST.TXT"}, {"LIST.TXT", "KW.BIN", "MORE"}}) {
-        EXPECT_EQ(RunProgram(LEXIKEYS_PATH, dir.Path(), args).status, 2);
+         {std::vector<std::string>{}, {"LIST.TXT"}, {"LIST.TXT", "KW.BIN", "MORE"}, {"--list"},
+          {"--list", "IN.BIN"}, {"--list", "IN.BIN", "KW.BIN", "MORE"}}) {
+        RunResult result = RunProgram(LEXIKEYS_PATH, dir.Path(), args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.errors.rfind("usage: lexikeys LISTFILE KEYWORDFILE\n", 0), 0u);
+        EXPECT_FALSE(FileExists(dir.File("KW.BIN")));
+        EXPECT_FALSE(FileExists(dir.File("--list")));
+    }
+}
+
+TEST(Lexikeys, UnreadableOrUnwritableFiles)
+{
+    const std::vector<std::string> cases[] = {
+        {"NONE.TXT", "KW.BIN"},
+        {".", "KW.BIN"},
+        {"--list", "NONE.BIN", "KW.BIN"},
+        {"--list", ".", "KW.BIN"},
+        {"LIST.TXT", "NO/KW.BIN"},
+        {"--list", "IN.BIN", "NO/KW.BIN"},
+    };
+    for (const std::vector<std::string> &args : cases) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        TempDir dir;
+        WriteBytes(dir.File("LIST.TXT"), "PRINT\n");
+        WriteBytes(dir.File("IN.BIN"), "\xC1\x80");
+        RunResult result = RunProgram(LEXIKEYS_PATH, dir.Path(), args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.errors.rfind("lexikeys: can't ", 0), 0u) << result.errors;
         EXPECT_FALSE(FileExists(dir.File("KW.BIN")));
     }
 }
 
-TEST(Lexikeys, UnreadableList)
+// A list in the form --list writes comes back from its keyword file as it was.
+TEST(Lexikeys, ListsComeBackFromTheirKeywordFiles)
 {
-    TempDir dir;
-    EXPECT_EQ(RunProgram(LEXIKEYS_PATH, dir.Path(), {"NONE.TXT", "KW.BIN"}).status, 1);
-    EXPECT_EQ(RunProgram(LEXIKEYS_PATH, dir.Path(), {".", "KW.BIN"}).status, 1);
-    EXPECT_FALSE(FileExists(dir.File("KW.BIN")));
+    const struct {
+        const char *name;
+        std::string list;
+    } cases[] = {
+        {"two keywords", "PRINT\nGOTO\n"},
+        {"unused slots, a final one included", "\nA\n\nB\n\n"},
+        {"spaces and signs", "GO TO\n'\n<=\n~\n"},
+        {"empty list", ""},
+        {"full table", Numbered(255)},
+        {"longest keyword", std::string(254, 'K') + "\n"},
+        {"the example", ReadBytes(ExampleList)},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        TempDir dir;
+        ASSERT_EQ(Compile(dir, test.list).status, 0);
+        RunResult result = List(dir, ReadBytes(dir.File("KW.BIN")));
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(ReadBytes(dir.File("LIST.TXT")), test.list);
+    }
+}
+
+// And a keyword file that --list accepts is made again from its list.
+TEST(Lexikeys, KeywordFilesComeBackFromTheirLists)
+{
+    const struct {
+        const char *name;
+        std::string table;
+        const char *list;   // null: not checked
+    } cases[] = {
+        {"four keywords", FromHex("D0 52 49 4E 54 C7 4F 54 4F C7 4F D2 45 4D 80"),
+         "PRINT\nGOTO\nGO\nREM\n"},
+        {"unused slots", FromHex("80 C1 80 80"), "\nA\n\n"},
+        {"end mark alone", FromHex("80"), ""},
+        {"the build's keyword file", ReadBytes(EXAMPLE_KEYWORDS), nullptr},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        TempDir dir;
+        ASSERT_EQ(List(dir, test.table).status, 0);
+        std::string list = ReadBytes(dir.File("LIST.TXT"));
+        if (test.list != nullptr) {
+            EXPECT_EQ(list, test.list);
+        }
+        ASSERT_EQ(Compile(dir, list).status, 0);
+        EXPECT_EQ(Hex(ReadBytes(dir.File("KW.BIN"))), Hex(test.table));
+    }
+}
+
+TEST(Lexikeys, ListRefusesWhatCompilingWouldNotGiveBack)
+{
+    const std::string K128 = std::string(128, '\xCB');
+    const struct {
+        const char *name;
+        std::string table;
+        const char *place;
+    } cases[] = {
+        {"empty file", "", "KW.BIN: offset 0:"},
+        {"a list in its place", "PRINT\nGOTO\n", "KW.BIN: offset 0:"},
+        {"bytes before the first start byte", FromHex("41 C1 80"), "KW.BIN: offset 0:"},
+        {"no end mark", FromHex("C1 80 C2 42"), "KW.BIN: entry 3 at offset 2:"},
+        {"end mark 0xFF", FromHex("C1 FF"), "KW.BIN: entry 2 at offset 1:"},
+        {"end mark with a byte after it", FromHex("C1 80 42"), "KW.BIN: entry 2 at offset 1:"},
+        {"control character", FromHex("C1 80 C2 09 80"), "KW.BIN: entry 3 at offset 2:"},
+        {"start byte 0xFF (0x7F)", FromHex("C1 FF 41 80"), "KW.BIN: entry 2 at offset 1:"},
+        {"start byte 0x80 with a keyword (NUL)", FromHex("80 41 80"), "KW.BIN: entry 1 at offset 0:"},
+        {"lower-case letter", FromHex("C1 C2 62 80"), "KW.BIN: entry 2 at offset 1:"},
+        {"255 characters", "\xC1" + std::string(254, 'A') + "\x80", "KW.BIN: entry 1 at offset 0:"},
+        {"begins with a space", FromHex("C1 A0 41 80"), "KW.BIN: entry 2 at offset 1:"},
+        {"begins with a digit", FromHex("C1 80 B1 80"), "KW.BIN: entry 3 at offset 2:"},
+        {"keyword at entry 129", K128 + "\xC1\x80", "KW.BIN: entry 129 at offset 128:"},
+        {"256 entries before the end mark", K128 + "\x80" + std::string(127, '\xCB') + "\x80\x80",
+         "KW.BIN: entry 256 at offset 255:"},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        TempDir dir;
+        RunResult result = List(dir, test.table);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(ReadBytes(dir.File("LIST.TXT")), OldList);
+        EXPECT_EQ(result.errors.rfind(test.place, 0), 0u) << result.errors;
+        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1);
+    }
+}
+
+// Keywords that are never found, or found only in part of the places meant,
+// are written all the same, with a warning that names the line and the
+// line that causes it; --list gives the same warnings about its list.
+TEST(Lexikeys, WarnsAboutTheOrder)
+{
+    const struct {
+        const char *name;
+        std::string list;
+        const char *warning;   // "": none
+        const char *cause;     // "": no other line
+    } cases[] = {
+        {"prefix first", "SHOW\nSHOWLN\n", "LIST.TXT:2: warning:", "line 1 "},
+        {"repeated keyword", "A\nPRINT\nB\nPRINT\n", "LIST.TXT:4: warning:", "line 2 "},
+        {"prefix across slots", "<\n\n<=\n", "LIST.TXT:3: warning:", "line 1 "},
+        {"trailing space", "A\nGO \n", "LIST.TXT:2: warning:", ""},
+        {"line 128 and a keyword past 129", Numbered(128) + "\n\nK131\n", "LIST.TXT:128: warning:",
+         "line 131's"},
+        {"longer keyword first", "SHOWLN\nSHOW\n", "", ""},
+        {"line 128 and only slots past 129", Numbered(128) + "\n\n\n", "", ""},
+        {"line 128 empty", Numbered(127) + "\n\nK130\n", "", ""},
+        {"the example", ReadBytes(ExampleList), "", ""},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        TempDir dir;
+        RunResult compiled = Compile(dir, test.list);
+        EXPECT_EQ(compiled.status, 0);
+        if (*test.warning == '\0') {
+            EXPECT_EQ(compiled.errors, "");
+        } else {
+            EXPECT_EQ(compiled.errors.rfind(test.warning, 0), 0u) << compiled.errors;
+            EXPECT_NE(compiled.errors.find(test.cause), std::string::npos) << compiled.errors;
+            EXPECT_EQ(std::count(compiled.errors.begin(), compiled.errors.end(), '\n'), 1);
+        }
+        std::string table = ReadBytes(dir.File("KW.BIN"));
+        EXPECT_NE(table, OldTable);
+        RunResult listed = List(dir, table);
+        EXPECT_EQ(listed.status, 0);
+        EXPECT_EQ(listed.errors, compiled.errors);
+    }
+}
+
+// The file read and the file written are one file under two names: nothing
+// is written, the file read stays as it was.
+TEST(Lexikeys, RefusesToWriteOverTheFileItReads)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char *name;
+        void (*makeSecondName)(const fs::path &file, const fs::path &second);
+    } names[] = {
+        {"the same name", nullptr},
+        {"a hard link", [](const fs::path &file, const fs::path &second) { fs::create_hard_link(file, second); }},
+        {"a symbolic link", [](const fs::path &file, const fs::path &second) { fs::create_symlink(file, second); }},
+    };
+    for (bool listing : {false, true}) {
+        for (const auto &test : names) {
+            SCOPED_TRACE(std::string(test.name) + (listing ? ", --list" : ""));
+            TempDir dir;
+            const std::string kept = listing ? "\xC1\x80" : "PRINT\n";
+            WriteBytes(dir.File("FILE"), kept);
+            std::string second = "FILE";
+            if (test.makeSecondName != nullptr) {
+                second = "SECOND";
+                test.makeSecondName(dir.File("FILE"), dir.File(second));
+            }
+            std::vector<std::string> args = {"FILE", second};
+            if (listing)
+                args.insert(args.begin(), "--list");
+            RunResult result = RunProgram(LEXIKEYS_PATH, dir.Path(), args);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_NE(result.errors.find("the same file"), std::string::npos) << result.errors;
+            EXPECT_EQ(ReadBytes(dir.File("FILE")), kept);
+        }
+    }
 }
 
 }  // namespace
