@@ -2,6 +2,7 @@
 // tables, program images and files
 #include "bytes.h"
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -107,6 +108,20 @@ std::string Records(const unsigned char *image)
         at++;
     }
     return text;
+}
+
+std::string TestName(const std::string &text)
+{
+    std::string name;
+    for (char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    if (!name.empty() && name.back() == '_')
+        name.pop_back();
+    return name;
 }
 
 bool FileExists(const std::string &path)

@@ -33,6 +33,10 @@ std::string ImageOf(const std::vector<std::pair<uint32_t, std::string>> &lines);
 // a nonzero link is shown as "(link) ".
 std::string Records(const unsigned char *image);
 
+// text as a test name: its letters and digits, one _ for whatever stands
+// between them.
+std::string TestName(const std::string &text);
+
 bool FileExists(const std::string &path);
 std::string ReadBytes(const std::string &path);
 void WriteBytes(const std::string &path, const std::string &bytes);
