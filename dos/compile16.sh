@@ -1,8 +1,8 @@
 #!/bin/sh
 # compile16.sh BCC ROOT OUTDIR [-o PROGRAM] MODULE... - compiles dos/MODULE.c
 # with the compiler BCC for the 8086 and, with -o, links the objects into the
-# small-model DOS program OUTDIR/PROGRAM. Fails unless every object file and the program were
-# made: bcc skips a file it does not take and still exits 0.
+# small-model DOS program OUTDIR/PROGRAM. Fails unless every object file and
+# the program were made: bcc skips a file it does not take and still exits 0.
 bcc=$1
 root=$2
 out=$3
