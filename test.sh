@@ -16,7 +16,7 @@ status=0
 echo "== fuzzing, a short run"
 fuzz/run.sh --runs 8000 || status=1
 echo "== sanitizer build"
-(cd build-sanitize && ctest --output-on-failure -j "$jobs" -LE dos) || status=1
+(cd build-sanitize && ctest --output-on-failure --no-tests=error -j "$jobs" -LE dos) || status=1
 echo "== release build"
-(cd build && ctest --output-on-failure -j "$jobs") || status=1
+(cd build && ctest --output-on-failure --no-tests=error -j "$jobs") || status=1
 exit $status

@@ -1,5 +1,6 @@
 /* assembler.cpp - intake, line kinds, placement and crunching of listing lines */
 #include "assembler/assembler.h"
+#include "assembler/chars.h"
 #include "image/image.h"
 #include "keywords/keywords.h"
 
@@ -18,7 +19,7 @@ static unsigned int CrunchLength;
 
 static int IsDigit(unsigned int c)
 {
-    return c >= 0x30U && c <= 0x39U;
+    return c >= DigitZero && c <= DigitNine;
 }
 
 static unsigned int CharAt(unsigned int pos)
@@ -30,7 +31,7 @@ static int IsBlankFrom(unsigned int pos)
 /* True when nothing but spaces stands from pos to the line's end. */
 {
     for (; pos < LineLength; pos++)
-        if (CharAt(pos) != 0x20U)
+        if (CharAt(pos) != Space)
             return 0;
     return 1;
 }
@@ -46,9 +47,9 @@ static unsigned int AppendString(unsigned int pos)
 /* Copies the string whose opening quote is at pos - 1 and closes it; answers
    the position past its closing quote. */
 {
-    while (pos < LineLength && CharAt(pos) != 0x22U)
+    while (pos < LineLength && CharAt(pos) != Quote)
         Append(CharAt(pos++));
-    Append(0x22U);
+    Append(Quote);
     return pos + 1;
 }
 
@@ -71,16 +72,16 @@ static void Crunch(unsigned int pos)
     CrunchLength = 0;
     while (pos < LineLength) {
         c = CharAt(pos);
-        token = c == 0x20U || IsDigit(c) ? 0 : GetKeyword(LineBuffer + pos);
+        token = c == Space || IsDigit(c) ? 0 : GetKeyword(LineBuffer + pos);
         if (token == 0) {
             Append(c);
             pos++;
-            if (c == 0x22U)
+            if (c == Quote)
                 pos = AppendString(pos);
             continue;
         }
-        if (c == 0x27U && remark != 0) {   /* a comment after an apostrophe */
-            Append(0x3AU);
+        if (c == Apostrophe && remark != 0) {   /* a comment after an apostrophe */
+            Append(Colon);
             Append(remark);
         }
         AppendToken(token);
@@ -118,7 +119,7 @@ static void StoreLine(unsigned int digits)
         Fail(16, "Line number %lu is out of range.\n", LineNumber);
     PlaceLine();
     DeleteLine(LineNumber);
-    Crunch(CharAt(digits) == 0x20U ? digits + 1 : digits);
+    Crunch(CharAt(digits) == Space ? digits + 1 : digits);
     if (!LineFits((DWord)CrunchLength + 1))
         Fail(17, "Line %lu exceeds program memory.\n", LineNumber);
     InsertLineHeader(LineNumber);
@@ -135,7 +136,7 @@ static unsigned int ReadLineNumber(void)
     for (digits = 0; digits < LineLength && IsDigit(CharAt(digits)); digits++) {
         if (digits == DigitsMax)
             Fail(11, "Line number has over 5 digits after line:%lu\n", LineNumber);
-        number = number * 10 + (CharAt(digits) - 0x30U);
+        number = number * 10 + (CharAt(digits) - DigitZero);
     }
     if (digits == 0)
         Fail(10, "Missing line number after line:%lu\n", LineNumber);
@@ -166,13 +167,22 @@ void ProcessChar(unsigned int c)
     LastChar = (Byte)c;
     if (c == 0)
         Fail(13, "Null byte found after line:%lu\n", LineNumber);
-    if (c == 0x0AU) {
+    if (c == LineFeed) {
         EndLine();
         return;
     }
-    if (c < 0x20U || c > 0x7FU)
+    if (c < Space || c > Delete)
         return;
     if (LineLength == LineMax)   /* the 513th character */
         Fail(14, "Line %lu exceeds temp buffer size.\n", LineNumber);
     LineBuffer[LineLength++] = (char)c;
+}
+
+void ResetAssembler(void)
+{
+    LineLength = 0;
+    LineNumber = 0;
+    PrevLineNumber = 0;
+    LastChar = 0;
+    CrunchLength = 0;
 }

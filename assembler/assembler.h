@@ -17,4 +17,7 @@ extern Byte         CrunchBuffer[CrunchMax + 1];
 void ProcessChar(unsigned int c);
 /* Takes one byte of the listing; a line feed completes the line. Ends the
    process on a fault in the listing. */
+
+void ResetAssembler(void);
+/* Forgets every line and number seen: the state before a listing's first byte. */
 #endif

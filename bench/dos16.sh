@@ -94,7 +94,7 @@ seconds() {
 check() {
     finished=$(grep -c 'Done\.' "$work/C/OUT.TXT")
     size=$(wc -c < "$work/C/$1.IMG")
-    if [ "$finished" -ne $runs ] || [ "$size" -ne 32764 ]; then
+    if [ "${finished:-0}" -ne $runs ] || [ "${size:-0}" -ne 32764 ]; then
         echo "dos16.sh: $1.BAS gave $finished of $runs Done. and $size bytes" >&2
         exit 1
     fi

@@ -1,11 +1,12 @@
 #!/bin/sh
-# compile16.sh ROOT OUTDIR [-o PROGRAM] MODULE... - compiles dos/MODULE.c with
-# bcc for the 8086 and, with -o, links the objects into the small-model DOS
-# program OUTDIR/PROGRAM. Fails unless every object file and the program were
-# made: bcc skips a file it does not take and still exits 0.
-root=$1
-out=$2
-shift 2
+# compile16.sh BCC ROOT OUTDIR [-o PROGRAM] MODULE... - compiles dos/MODULE.c
+# with the compiler BCC for the 8086 and, with -o, links the objects into the
+# small-model DOS program OUTDIR/PROGRAM. Fails unless every object file and
+# the program were made: bcc skips a file it does not take and still exits 0.
+bcc=$1
+root=$2
+out=$3
+shift 3
 program=
 if [ "$1" = "-o" ]; then
     program=$2
@@ -14,7 +15,7 @@ fi
 objects=
 for module in "$@"; do
     rm -f "$out/$module.o"
-    bcc -0 -Md -ansi -I"$root" -c "$root/dos/$module.c" -o "$out/$module.o" || exit 1
+    "$bcc" -0 -Md -ansi -I"$root" -c "$root/dos/$module.c" -o "$out/$module.o" || exit 1
     if [ ! -s "$out/$module.o" ]; then
         echo "bcc made no object file for $module" >&2
         exit 1
@@ -23,7 +24,7 @@ for module in "$@"; do
 done
 [ -z "$program" ] && exit 0
 rm -f "$out/$program"
-bcc -0 -Md -ansi -o "$out/$program" $objects || exit 1
+"$bcc" -0 -Md -ansi -o "$out/$program" $objects || exit 1
 if [ ! -s "$out/$program" ]; then
     echo "bcc made no program $program" >&2
     exit 1

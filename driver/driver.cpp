@@ -1,14 +1,12 @@
 /* driver.cpp - the run from the command line to the image file */
 #include "driver/driver.h"
 #include "assembler/assembler.h"
+#include "assembler/chars.h"
 #include "image/image.h"
 #include "keywords/keywords.h"
 
 #define NameMax        255U       /* characters of the program name in the usage text */
 #define EntriesMax     256U       /* start bytes: 255 keywords and the end mark */
-#define CarriageReturn 0x0DU
-#define CtrlZ          0x1AU
-#define LineFeed       0x0AU
 
 #define Banner "Lexicrunch v0.2\nTurns BASIC listings into tokenized program images.\n\n"
 #define UsageTail " intxtfile outbafile keywordfile\n" \
@@ -32,12 +30,8 @@ static int Stop(int status, const char *message)
 static void Reset(void)
 {
     ClearImage();
-    PrevLineNumber = 0;
-    LineLength = 0;
-    LineNumber = 0;
-    LastChar = 0;
-    Keywordbuffer = 0;
-    KeywordbufferSize = 0;
+    ResetAssembler();
+    InstallKeywords((Byte *)0, 0U);
     BytesRead = 0;
     ReadPos = 0;
     FileLength = 0;
@@ -62,20 +56,9 @@ static char *NameForUsage(const char *path)
             end = scan;
     for (length = 0; name + length < end && length < NameMax; length++)
         ProgramName[length] = (char)(name[length] >= 'a' && name[length] <= 'z'
-                                     ? name[length] - 0x20 : name[length]);
+                                     ? name[length] - 'a' + 'A' : name[length]);
     ProgramName[length] = 0;
     return ProgramName;
-}
-
-static unsigned int CountEntries(void)
-{
-    unsigned int at, entries;
-
-    entries = 0;
-    for (at = 0; at < KeywordbufferSize; at++)
-        if (Keywordbuffer[at] & StartBit)
-            entries++;
-    return entries;
 }
 
 static int LoadKeywords(const char *name, int named)
@@ -96,7 +79,7 @@ static int LoadKeywords(const char *name, int named)
         || KeywordbufferSize != size)
         return Stop(6, "Failed to read keyword file into memory.\n");
     CloseFile(FileHandle);
-    if (CountEntries() > EntriesMax)
+    if (CountKeywordEntries() > EntriesMax)
         return Stop(19, "The keyword file holds more than 255 keywords.\n");
     return 0;
 }

@@ -182,8 +182,7 @@ void CheckLookups(const std::string &table, const std::string &listing)
         if (!text.empty())
             texts.push_back(text);
     }
-    Keywordbuffer = block.empty() ? nullptr : block.data();
-    KeywordbufferSize = static_cast<unsigned int>(block.size());
+    InstallKeywords(block.empty() ? nullptr : block.data(), static_cast<unsigned int>(block.size()));
     for (const std::string &text : texts) {
         unsigned token = GetKeyword(text.c_str()), model = ModelKeyword(table, text);
         if (token != model) {
@@ -197,8 +196,7 @@ void CheckLookups(const std::string &table, const std::string &listing)
             std::abort();
         }
     }
-    Keywordbuffer = nullptr;
-    KeywordbufferSize = 0;
+    InstallKeywords(nullptr, 0);
 }
 
 }  // namespace

@@ -47,32 +47,23 @@ done
 clang++ -fsanitize=fuzzer,address,undefined $objects -o "$out/fuzz_convert"
 
 # Seeds: the whole-program test cases as they are, and the listings of
-# examples/ and of the shared corpus with the example keyword file.
+# examples/ and of the shared corpus with the example keyword file. A seed
+# that can't be made stops the run (set -e), compiler messages shown.
 rm -f "$out"/seeds/*
-helpers=
-for helper in tests/run_program.cpp tests/bytes.cpp; do
-    [ -f "$helper" ] && helpers="$helpers $helper"
+clang++ -std=c++17 -O1 -I. fuzz/seed_cases.cpp tests/program_cases.cpp tests/bytes.cpp \
+    -o "$out/seed_cases"
+"$out/seed_cases" "$out/seeds"
+if [ ! -f build/keywords.bin ]; then
+    cmake -S . -B build >/dev/null
+    cmake --build build -j "$(nproc)" --target example_keywords >/dev/null
+fi
+n=0
+for listing in examples/*.bas ../shared/corpus/*.bas; do
+    [ -f "$listing" ] || continue
+    n=$((n + 1))
+    { printf '\002\000'; cat build/keywords.bin; printf '\n--LISTING--\n'; cat "$listing"; } \
+        >"$out/seeds/listing-$n"
 done
-if clang++ -std=c++17 -O1 -I. -DLEXICRUNCH_PATH='""' -DLEXIKEYS_PATH='""' -DLEXIC16_PATH='""' \
-       -DEXAMPLE_KEYWORDS='""' -DSOURCE_ROOT='""' \
-       fuzz/seed_cases.cpp tests/program_cases.cpp $helpers -o "$out/seed_cases" 2>"$out/seed_cases.log"; then
-    "$out/seed_cases" "$out/seeds"
-else
-    echo "The test cases did not build (see $out/seed_cases.log): seeding without them."
-fi
-[ -f build/keywords.bin ] || { cmake -S . -B build >/dev/null \
-    && cmake --build build -j "$(nproc)" --target example_keywords >/dev/null; } || true
-if [ -f build/keywords.bin ]; then
-    n=0
-    for listing in examples/*.bas ../shared/corpus/*.bas; do
-        [ -f "$listing" ] || continue
-        n=$((n + 1))
-        { printf '\002\000'; cat build/keywords.bin; printf '\n--LISTING--\n'; cat "$listing"; } \
-            >"$out/seeds/listing-$n"
-    done
-else
-    echo "No build/keywords.bin: seeding without the example listings."
-fi
 
 options="-dict=$root/fuzz/lexicrunch.dict -max_len=40000 -timeout=30 -rss_limit_mb=2048 -print_final_stats=1"
 options="$options -artifact_prefix=$root/$out/crashes/"

@@ -1,6 +1,7 @@
 /* keywords.cpp - keyword lookups by walking the table from its first byte */
 #include "keywords/keywords.h"
 
+#define StartBit 0x80U            /* a byte with it set begins an entry */
 #define Stride 32U                /* bytes taken together in the fast part of a walk */
 
 Byte        *Keywordbuffer;
@@ -127,4 +128,15 @@ Byte GetKeywordSize(unsigned int token)
             return 0;
     }
     return (Byte)count;
+}
+
+void InstallKeywords(Byte *table, unsigned int size)
+{
+    Keywordbuffer = table;
+    KeywordbufferSize = size;
+}
+
+unsigned int CountKeywordEntries(void)
+{
+    return CountStarts(Keywordbuffer, KeywordbufferSize);
 }

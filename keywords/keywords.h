@@ -3,8 +3,6 @@
 #define KEYWORDS_H
 #include "platform/platform.h"
 
-#define StartBit 0x80U        /* a byte with it set begins an entry */
-
 extern Byte        *Keywordbuffer;      /* the keyword file as read; null without one */
 extern unsigned int KeywordbufferSize;  /* its number of bytes */
 
@@ -15,4 +13,11 @@ Byte GetKeyword(const char *text);
 Byte GetKeywordSize(unsigned int token);
 /* Number of characters of the entry with that token value; 0 when it has 255
    or more. */
+
+void InstallKeywords(Byte *table, unsigned int size);
+/* Makes the size bytes at table the keyword table; a null table with size 0
+   for none. The bytes stay the caller's. */
+
+unsigned int CountKeywordEntries(void);
+/* Number of start bytes in the table: its entries and its end mark. */
 #endif

@@ -1,6 +1,5 @@
 // assembler_test.cpp - listing lines fed byte by byte into an empty image
 #include <gtest/gtest.h>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,50 +10,21 @@
 
 namespace {
 
-typedef std::vector<std::string> Keywords;
+const std::string Worked = WorkedTable();
+const std::string NoApostrophe = KeywordTable({"PRINT", "REM"});
+const std::string ApostropheNoRem = KeywordTable({"PRINT", "'"});
+const std::string LowRem = KeywordTable(Join(Join({"PRINT", "'"}, NumberedKeywords("Z", 3, 129)), {"REM"}));  // REM 01
+const std::string DigitAndSpace = KeywordTable({"1", " A"});
+const std::string NoKeywords = "";
 
-Keywords Numbered(const char *prefix, int from, int to)
-{
-    Keywords keywords;
-    for (int n = from; n <= to; n++) {
-        char name[16];
-        std::snprintf(name, sizeof name, "%s%03d", prefix, n);
-        keywords.push_back(name);
-    }
-    return keywords;
-}
-
-Keywords Join(Keywords first, const Keywords &second)
-{
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
-// PRINT 80, GOTO 81, REM 82, ' 83, then Z005 to Z139 and SQR 0B.
-const Keywords ExampleKeywords = Join(Join({"PRINT", "GOTO", "REM", "'"}, Numbered("Z", 5, 139)), {"SQR"});
-const Keywords NoApostrophe = {"PRINT", "REM"};
-const Keywords ApostropheNoRem = {"PRINT", "'"};
-const Keywords LowRem = Join(Join({"PRINT", "'"}, Numbered("Z", 3, 129)), {"REM"});  // REM 01
-const Keywords DigitAndSpace = {"1", " A"};
-const Keywords NoKeywords = {};
-
-// Empty image and line state; the keywords (if any) as a keyword file with its end mark.
-void Reset(const Keywords &keywords)
+// Empty image and line state; table (if not empty) as the keyword file.
+void Reset(const std::string &table)
 {
     static std::vector<Byte> file;
-    file.clear();
-    for (const std::string &keyword : keywords) {
-        file.push_back(static_cast<Byte>(0x80 | keyword[0]));
-        file.insert(file.end(), keyword.begin() + 1, keyword.end());
-    }
-    if (!keywords.empty())
-        file.push_back(0x80);
-    Keywordbuffer = file.empty() ? nullptr : file.data();
-    KeywordbufferSize = static_cast<unsigned int>(file.size());
+    file.assign(table.begin(), table.end());
+    InstallKeywords(file.empty() ? nullptr : file.data(), static_cast<unsigned int>(file.size()));
     ClearImage();
-    LineLength = 0;
-    LineNumber = 0;
-    PrevLineNumber = 0;
+    ResetAssembler();
 }
 
 void Feed(const std::string &listing)
@@ -63,53 +33,34 @@ void Feed(const std::string &listing)
         ProcessChar(static_cast<unsigned int>(static_cast<unsigned char>(c)));
 }
 
-// The records as "number text|...", texts shown as characters, read straight
-// from the buffer; a nonzero link is shown, since nothing links before the end.
-std::string Records()
-{
-    std::string text;
-    DWord at = 0;
-    while (ProgramBuffer[at + 2] != 0 || ProgramBuffer[at + 3] != 0) {
-        if (at)
-            text += "|";
-        if (ProgramBuffer[at] || ProgramBuffer[at + 1])
-            text += "(link) ";
-        text += std::to_string(ProgramBuffer[at + 2] | ProgramBuffer[at + 3] << 8) + " ";
-        for (at += 4; ProgramBuffer[at] != 0; at++)
-            text += static_cast<char>(ProgramBuffer[at]);
-        at++;
-    }
-    return text;
-}
-
 struct CrunchCase {
     const char *line;
     DWord number;
     const char *text;              // the stored crunched text, hexadecimal
-    const Keywords *keywords;
+    const std::string *keywords;
 };
 
 const CrunchCase CrunchCases[] = {
-    {"10 PRINT \"Hi\";A", 10, "80 20 22 48 69 22 3B 41", &ExampleKeywords},
-    {"20 rem Note: ok", 20, "82 20 4E 6F 74 65 3A 20 6F 6B", &ExampleKeywords},
-    {"30 GOTO 10 'back", 30, "81 20 31 30 20 3A 82 83 62 61 63 6B", &ExampleKeywords},
-    {"40 PRINT SQR(A)", 40, "80 20 FF 8B 28 41 29", &ExampleKeywords},
-    {"50PRINT X", 50, "80 20 58", &ExampleKeywords},                 // only a space separates
-    {"60 print \"abc", 60, "80 20 22 61 62 63 22", &ExampleKeywords},
-    {"70 a$=\"rem\"", 70, "61 24 3D 22 72 65 6D 22", &ExampleKeywords},
-    {"80 GOTO100", 80, "81 31 30 30", &ExampleKeywords},
-    {"90  PRINT", 90, "20 80", &ExampleKeywords},
-    {"20X", 20, "58", &ExampleKeywords},
-    {"10\tPRINT\t1", 10, "80 31", &ExampleKeywords},                 // tabs go at intake
-    {"10 PR\x01INT\x1F 1", 10, "80 20 31", &ExampleKeywords},
-    {"00010 A", 10, "41", &ExampleKeywords},
-    {"65535 A", 65535, "41", &ExampleKeywords},
-    {"10 XPRINTY", 10, "58 80 59", &ExampleKeywords},                // no word boundary
-    {"10 \"a\"PRINT \"", 10, "22 61 22 80 20 22 22", &ExampleKeywords},
-    {"10 A\"'PRINT\"", 10, "41 22 27 50 52 49 4E 54 22", &ExampleKeywords},
-    {"10 REM \"x' PRINT", 10, "82 20 22 78 27 20 50 52 49 4E 54", &ExampleKeywords},
-    {"10 PRINT'x", 10, "80 3A 82 83 78", &ExampleKeywords},
-    {"10 P\x80RI\xFFNT \"\xC1\x7F\" '\x90z\x7F", 10, "80 20 22 7F 22 20 3A 82 83 7A 7F", &ExampleKeywords},
+    {"10 PRINT \"Hi\";A", 10, "80 20 22 48 69 22 3B 41", &Worked},
+    {"20 rem Note: ok", 20, "82 20 4E 6F 74 65 3A 20 6F 6B", &Worked},
+    {"30 GOTO 10 'back", 30, "81 20 31 30 20 3A 82 83 62 61 63 6B", &Worked},
+    {"40 PRINT SQR(A)", 40, "80 20 FF 8B 28 41 29", &Worked},
+    {"50PRINT X", 50, "80 20 58", &Worked},                 // only a space separates
+    {"60 print \"abc", 60, "80 20 22 61 62 63 22", &Worked},
+    {"70 a$=\"rem\"", 70, "61 24 3D 22 72 65 6D 22", &Worked},
+    {"80 GOTO100", 80, "81 31 30 30", &Worked},
+    {"90  PRINT", 90, "20 80", &Worked},
+    {"20X", 20, "58", &Worked},
+    {"10\tPRINT\t1", 10, "80 31", &Worked},                 // tabs go at intake
+    {"10 PR\x01INT\x1F 1", 10, "80 20 31", &Worked},
+    {"00010 A", 10, "41", &Worked},
+    {"65535 A", 65535, "41", &Worked},
+    {"10 XPRINTY", 10, "58 80 59", &Worked},                // no word boundary
+    {"10 \"a\"PRINT \"", 10, "22 61 22 80 20 22 22", &Worked},
+    {"10 A\"'PRINT\"", 10, "41 22 27 50 52 49 4E 54 22", &Worked},
+    {"10 REM \"x' PRINT", 10, "82 20 22 78 27 20 50 52 49 4E 54", &Worked},
+    {"10 PRINT'x", 10, "80 3A 82 83 78", &Worked},
+    {"10 P\x80RI\xFFNT \"\xC1\x7F\" '\x90z\x7F", 10, "80 20 22 7F 22 20 3A 82 83 7A 7F", &Worked},
     {"10 A 'PRINT", 10, "41 20 27 80", &NoApostrophe},
     {"10 A 'PRINT \"", 10, "41 20 81 50 52 49 4E 54 20 22", &ApostropheNoRem},
     {"10 'x", 10, "3A 01 81 78", &LowRem},                          // R stays one byte
@@ -138,7 +89,7 @@ TEST(Assembler, WholeListingExample)
     const Step steps[] = {
         {"10 PRINT \"Hi\"", 11}, {"30 GOTO 10", 20}, {"20 print 2", 19}, {"30 REM done", 30}, {"10", 19},
     };
-    Reset(ExampleKeywords);
+    Reset(Worked);
     for (const Step &step : steps) {
         Feed(std::string(step.line) + "\n");
         EXPECT_EQ(InsertPos, step.insertPos) << step.line;
@@ -177,9 +128,9 @@ TEST(Assembler, PlacesReplacesAndRemovesLines)
 {
     for (const ListingCase &test : ListingCases) {
         SCOPED_TRACE(test.name);
-        Reset(ExampleKeywords);
+        Reset(Worked);
         Feed(test.listing);
-        EXPECT_EQ(Records(), test.records);
+        EXPECT_EQ(Records(ProgramBuffer), test.records);
         EXPECT_EQ(InsertPos, test.insertPos);
         EXPECT_EQ(LineNumber, test.lineNumber);
         EXPECT_EQ(PrevLineNumber, test.prevLineNumber);
@@ -199,7 +150,7 @@ struct LimitCase {
     std::string line;          // without its line feed
     int status;                // 0: stored, and the program has size bytes
     DWord size;
-    const Keywords *keywords;
+    const std::string *keywords;
     bool full;                 // fed after FillImage
 };
 
@@ -216,20 +167,20 @@ std::string Prints(int count)
     return text;
 }
 
-const Keywords LongKeyword = {std::string(255, 'A')};
+const std::string LongKeyword = KeywordTable({std::string(255, 'A')});
 
 const LimitCase LimitCases[] = {
-    {"512 characters", "10 " + Prints(101) + "GOTO", 0, 4 + 102 + 1, &ExampleKeywords, false},
-    {"513 characters", "10 " + Prints(101) + "GOTOX", 14, 0, &ExampleKeywords, false},
-    {"248 crunched bytes", "10 " + Xs(248), 0, 253, &ExampleKeywords, false},
-    {"249 crunched bytes", "10 " + Xs(249), 15, 0, &ExampleKeywords, false},
-    {"a two-byte token up to 248", "10 " + Xs(246) + "SQR", 0, 253, &ExampleKeywords, false},
-    {"a two-byte token to 249", "10 " + Xs(247) + "SQR", 15, 0, &ExampleKeywords, false},
-    {"a comment copied past 248", "10 REM " + Xs(247), 15, 0, &ExampleKeywords, false},
+    {"512 characters", "10 " + Prints(101) + "GOTO", 0, 4 + 102 + 1, &Worked, false},
+    {"513 characters", "10 " + Prints(101) + "GOTOX", 14, 0, &Worked, false},
+    {"248 crunched bytes", "10 " + Xs(248), 0, 253, &Worked, false},
+    {"249 crunched bytes", "10 " + Xs(249), 15, 0, &Worked, false},
+    {"a two-byte token up to 248", "10 " + Xs(246) + "SQR", 0, 253, &Worked, false},
+    {"a two-byte token to 249", "10 " + Xs(247) + "SQR", 15, 0, &Worked, false},
+    {"a comment copied past 248", "10 REM " + Xs(247), 15, 0, &Worked, false},
     {"a keyword of size 0", "10 " + std::string(255, 'A'), 15, 0, &LongKeyword, false},
-    {"line 0", "0 A", 16, 0, &ExampleKeywords, false},
-    {"line 65536", "65536 A", 16, 0, &ExampleKeywords, false},
-    {"line 65546", "65546 A", 16, 0, &ExampleKeywords, false},
+    {"line 0", "0 A", 16, 0, &Worked, false},
+    {"line 65536", "65536 A", 16, 0, &Worked, false},
+    {"line 65546", "65546 A", 16, 0, &Worked, false},
     {"a full image takes a replacement of the same size", "129 " + Xs(248), 0, ProgramLimit, &NoKeywords, true},
     {"a full image takes a shorter line for its last", "130 " + Xs(121), 0, ProgramLimit - 1, &NoKeywords, true},
     {"one byte more than a full image", "130 " + Xs(123), 17, 0, &NoKeywords, true},

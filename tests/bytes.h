@@ -1,11 +1,43 @@
-// bytes.h - bytes shown and written as hexadecimal pairs in the tests
+// bytes.h - the bytes the tests are made of: hexadecimal pairs, keyword
+// tables, program images and files
 #ifndef BYTES_H
 #define BYTES_H
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 // "0C 80 0A" <-> bytes.
 std::string Hex(const unsigned char *from, size_t count);
 std::string Hex(const std::string &bytes);
 std::string FromHex(const std::string &hex);
+
+// A keyword file listing keywords in order, an empty one as an unused slot
+// (a lone 0x80), followed by the end mark.
+std::string KeywordTable(const std::vector<std::string> &keywords);
+
+// Keywords named prefix followed by the numbers from..to in three digits.
+std::vector<std::string> NumberedKeywords(const char *prefix, unsigned from, unsigned to);
+std::vector<std::string> Join(std::vector<std::string> first, const std::vector<std::string> &second);
+
+// The keyword tables the tests share.
+std::string SmallTable();    // PRINT 80, GOTO 81, GO 82, REM 83, in bytes
+std::string WorkedTable();   // PRINT 80, GOTO 81, REM 82, ' 83, Z005 to Z139, SQR 0B
+
+// The output file of a program holding these lines (number, crunched text),
+// in this order, linked for 0x8001.
+std::string ImageOf(const std::vector<std::pair<uint32_t, std::string>> &lines);
+
+// The records of a program image as "number text|...", texts as characters;
+// a nonzero link is shown as "(link) ".
+std::string Records(const unsigned char *image);
+
+// text as a test name: its letters and digits, one _ for whatever stands
+// between them.
+std::string TestName(const std::string &text);
+
+bool FileExists(const std::string &path);
+std::string ReadBytes(const std::string &path);
+void WriteBytes(const std::string &path, const std::string &bytes);
 #endif

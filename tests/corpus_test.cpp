@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -63,9 +62,13 @@ Conversion Convert(const std::string &listing)
     return done;
 }
 
-TEST(CorpusTest, FolderAndRefusals)
+// The folder's own test, parameterized by whether the folder is there: its
+// name then says "missing" where CTest lists it as skipped.
+class SharedCorpus : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SharedCorpus, HoldsTheRefusedListings)
 {
-    if (!std::filesystem::is_directory(CorpusFolder))
+    if (!GetParam())
         GTEST_SKIP() << "no corpus at " << CorpusFolder << ": the corpus test does not run";
     std::vector<std::string> listings = CorpusListings();
     EXPECT_FALSE(listings.empty()) << CorpusFolder << " holds no listing";
@@ -101,16 +104,19 @@ TEST_P(CorpusListing, ConvertsOnceAndTwiceAlike)
     EXPECT_EQ(Hex(again.image), Hex(once.image));
 }
 
-std::string TestName(const ::testing::TestParamInfo<std::string> &info)
+std::string ListingName(const ::testing::TestParamInfo<std::string> &info)
 {
-    std::string name = info.param.substr(0, info.param.size() - 4);
-    for (char &c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
+    return TestName(info.param.substr(0, info.param.size() - 4));
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, CorpusListing, ::testing::ValuesIn(CorpusListings()), TestName);
+std::string FolderState(const ::testing::TestParamInfo<bool> &info)
+{
+    return info.param ? "present" : "missing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, SharedCorpus,
+                         ::testing::Values(std::filesystem::is_directory(CorpusFolder)), FolderState);
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusListing, ::testing::ValuesIn(CorpusListings()), ListingName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusListing);
 
 }  // namespace

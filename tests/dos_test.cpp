@@ -342,10 +342,7 @@ TEST_P(DosTable, MatchesTheRowAndTheConsole)
 
 std::string CaseName(const ::testing::TestParamInfo<size_t> &info)
 {
-    std::string name;
-    for (char c : ProgramCases()[info.param].name)
-        name += isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
+    return TestName(ProgramCases()[info.param].name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DosTable, ::testing::Range(size_t(0), ProgramCases().size()),

@@ -16,22 +16,6 @@ std::string Output()
     return Hex(ProgramBuffer, GetProgramSize());
 }
 
-// The records as "number:text" in hexadecimal, read straight from the buffer.
-std::string Records()
-{
-    std::string text;
-    DWord at = 0;
-    while (ProgramBuffer[at + 2] != 0 || ProgramBuffer[at + 3] != 0) {
-        DWord end = at + 4;
-        while (ProgramBuffer[end] != 0)
-            end++;
-        text += (at ? " " : "") + std::to_string(ProgramBuffer[at + 2] | ProgramBuffer[at + 3] << 8)
-                + ":" + Hex(ProgramBuffer + at + 4, end - at - 4);
-        at = end + 1;
-    }
-    return text;
-}
-
 // Offset of the first nonzero byte at or after from; the buffer size if none.
 DWord FirstNonzero(DWord from)
 {
@@ -69,7 +53,7 @@ TEST(Image, LinePutOutOfOrderIsStillFound)
     Apply({{10, "41"}, {20, "42"}, {30, "43"}});
     InsertPos = FindLine(20);
     Apply({{25, "44"}});
-    EXPECT_EQ(Records(), "10:41 25:44 20:42 30:43");
+    EXPECT_EQ(Records(ProgramBuffer), "10 A|25 D|20 B|30 C");
     EXPECT_EQ(FindLine(20), 12u);
     DWord found;
     EXPECT_EQ(FindNearestLine(24, &found), 12u);
@@ -81,7 +65,7 @@ TEST(Image, LinePutOutOfOrderIsStillFound)
     InsertPos = FindLine(30);
     Apply({{30, "45"}});
     DeleteLine(30);
-    EXPECT_EQ(Records(), "10:41 20:42 30:43");
+    EXPECT_EQ(Records(ProgramBuffer), "10 A|20 B|30 C");
 }
 
 TEST(Image, WorkedExampleIsWalkedRecordByRecord)
@@ -186,7 +170,7 @@ TEST(Image, DeleteLineRemovesOnlyTheFirstOfTwoRecords)
     ClearImage();
     Apply(Unordered);
     DeleteLine(20);
-    EXPECT_EQ(Records(), "300:41 20:43 10:44");
+    EXPECT_EQ(Records(ProgramBuffer), "300 A|20 C|10 D");
     EXPECT_EQ(FindLine(20), 6u);
     EXPECT_EQ(FirstNonzero(GetProgramSize()), ProgramBufferSize);
 }
@@ -194,18 +178,18 @@ TEST(Image, DeleteLineRemovesOnlyTheFirstOfTwoRecords)
 struct DeleteCase {
     const char *name;
     DWord insertPos, number, insertPosAfter;
-    const char *records;   // after line 25 (text 44) is stored at InsertPos
+    const char *records;   // after line 25 (text 44, D) is stored at InsertPos
 };
 
-// Lines 10, 20 and 30 (texts 41, 42, 43) at offsets 0, 6 and 12; the end at 18.
+// Lines 10, 20 and 30 (texts 41, 42, 43: A, B, C) at offsets 0, 6 and 12; the end at 18.
 const DeleteCase DeleteCases[] = {
-    {"the line ending at InsertPos", 12, 20, 6, "10:41 25:44 30:43"},
-    {"the line starting at InsertPos", 6, 20, 6, "10:41 25:44 30:43"},
-    {"a line behind InsertPos", 6, 30, 6, "10:41 25:44 20:42"},
-    {"a line in front of InsertPos", 18, 10, 12, "20:42 30:43 25:44"},
-    {"a number not held", 6, 15, 6, "10:41 25:44 20:42 30:43"},
-    {"line 0", 0, 0, 0, "25:44 10:41 20:42 30:43"},
-    {"65536 + 20", 18, 65536 + 20, 18, "10:41 20:42 30:43 25:44"},
+    {"the line ending at InsertPos", 12, 20, 6, "10 A|25 D|30 C"},
+    {"the line starting at InsertPos", 6, 20, 6, "10 A|25 D|30 C"},
+    {"a line behind InsertPos", 6, 30, 6, "10 A|25 D|20 B"},
+    {"a line in front of InsertPos", 18, 10, 12, "20 B|30 C|25 D"},
+    {"a number not held", 6, 15, 6, "10 A|25 D|20 B|30 C"},
+    {"line 0", 0, 0, 0, "25 D|10 A|20 B|30 C"},
+    {"65536 + 20", 18, 65536 + 20, 18, "10 A|20 B|30 C|25 D"},
 };
 
 TEST(Image, DeleteLineKeepsInsertPosOnItsRecord)
@@ -218,7 +202,7 @@ TEST(Image, DeleteLineKeepsInsertPosOnItsRecord)
         DeleteLine(test.number);
         EXPECT_EQ(InsertPos, test.insertPosAfter);
         Apply({{25, "44"}});
-        EXPECT_EQ(Records(), test.records);
+        EXPECT_EQ(Records(ProgramBuffer), test.records);
         EXPECT_EQ(FirstNonzero(GetProgramSize()), ProgramBufferSize);
     }
 }

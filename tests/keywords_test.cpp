@@ -1,57 +1,21 @@
 // keywords_test.cpp - GetKeyword and GetKeywordSize against small keyword tables
 #include <gtest/gtest.h>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bytes.h"
 #include "keywords/keywords.h"
 
 namespace {
 
-typedef std::vector<Byte> Bytes;
-
-// A keyword file from a list: bit 7 set on each keyword's first character, ""
-// for a lone 0x80 entry, and the end mark 0x80 after the last one on request.
-Bytes Table(const std::vector<std::string> &keywords, bool endMark = true)
-{
-    Bytes table;
-    for (const std::string &keyword : keywords) {
-        table.push_back(static_cast<Byte>(0x80 | (keyword.empty() ? 0 : keyword[0])));
-        for (size_t i = 1; i < keyword.size(); i++)
-            table.push_back(static_cast<Byte>(keyword[i]));
-    }
-    if (endMark)
-        table.push_back(0x80);
-    return table;
-}
-
-// Keywords named prefix followed by the numbers from..to in three digits.
-std::vector<std::string> Numbered(const char *prefix, int from, int to)
-{
-    std::vector<std::string> keywords;
-    for (int n = from; n <= to; n++) {
-        char name[16];
-        std::snprintf(name, sizeof name, "%s%03d", prefix, n);
-        keywords.push_back(name);
-    }
-    return keywords;
-}
-
-std::vector<std::string> Join(std::vector<std::string> first, const std::vector<std::string> &second)
-{
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
 // Loads table as the keyword block. A start byte lies right behind the table,
 // so a lookup that reads past the table's last byte finds a keyword end there.
-void Load(const Bytes &table)
+void Load(const std::string &table)
 {
-    static Bytes block;
-    block = table;
+    static std::vector<Byte> block;
+    block.assign(table.begin(), table.end());
     block.push_back(0x80);
-    Keywordbuffer = table.empty() ? nullptr : block.data();
-    KeywordbufferSize = static_cast<unsigned int>(table.size());
+    InstallKeywords(table.empty() ? nullptr : block.data(), static_cast<unsigned int>(table.size()));
 }
 
 struct Answer {
@@ -62,21 +26,17 @@ struct Answer {
 
 struct TableCase {
     const char *name;
-    Bytes table;
+    std::string table;
     std::vector<Answer> answers;
 };
 
-const Bytes WorkedTable = {0xD0, 0x52, 0x49, 0x4E, 0x54, 0xC7, 0x4F, 0x54,
-                           0x4F, 0xC7, 0x4F, 0xD2, 0x45, 0x4D, 0x80};
-
 std::vector<TableCase> Cases()
 {
-    Bytes behindJunk = {0x41, 0x42};
-    behindJunk.insert(behindJunk.end(), WorkedTable.begin(), WorkedTable.end());
+    const std::string small = SmallTable(), behindJunk = "AB" + small;
     const std::string a254(254, 'A'), b255(255, 'B');
 
     return {
-        {"worked example", WorkedTable, {
+        {"PRINT GOTO GO REM", small, {
             {"print a", 0x80, 5},
             {"PRINTER", 0x80, 5},                       // no test of what follows
             {"PRINT", 0x80, 5},                         // the text ends where the entry does
@@ -88,60 +48,60 @@ std::vector<TableCase> Cases()
             {"REMARK", 0x83, 3},
             {"X=1", 0, 0},
         }},
-        {"worked example without its end mark", Bytes(WorkedTable.begin(), WorkedTable.end() - 1), {
+        {"PRINT GOTO GO REM without its end mark", small.substr(0, small.size() - 1), {
             {"REM", 0, 0},
             {"GO ", 0x82, 2},
         }},
         {"empty table", {}, {{"PRINT", 0, 0}, {"'", 0, 0}, {"A", 0, 0}}},
-        {"one keyword without an end mark", Table({"PRINT"}, false), {
+        {"one keyword without an end mark", "\xD0" "RINT", {
             {"PRINT", 0, 0},
             {"PRINT 1", 0, 0},                          // the table ends, the text goes on
         }},
-        {"one keyword and the end mark", Table({"PRINT"}), {{"PRINT 1", 0x80, 5}}},
+        {"one keyword and the end mark", KeywordTable({"PRINT"}), {{"PRINT 1", 0x80, 5}}},
         {"bytes before the first start byte take no number", behindJunk, {
             {"PRINT", 0x80, 5},
             {"GOTO", 0x81, 4},
             {"AB", 0, 0},
         }},
-        {"K001 to K131", Table(Numbered("K", 1, 131)), {
+        {"K001 to K131", KeywordTable(NumberedKeywords("K", 1, 131)), {
             {"K001", 0x80, 4},
             {"K128", 0xFF, 4},
             {"K129", 0, 0},
             {"K130", 0x01, 4},
             {"K131", 0x02, 4},
         }},
-        {"entry 129 ends the lookup", Table(Join(Numbered("K", 1, 128), {"ABC", "AB"})), {
+        {"entry 129 ends the lookup", KeywordTable(Join(NumberedKeywords("K", 1, 128), {"ABC", "AB"})), {
             {"ABC", 0, 0},
             {"ABX", 0x01, 2},
         }},
-        {"254 and 255 characters", Table({a254, b255}), {
+        {"254 and 255 characters", KeywordTable({a254, b255}), {
             {a254, 0x80, 254},
             {b255 + "X", 0x81, 0},
         }},
-        {"stored lower-case letters never match", Table({"Print", "P"}), {
+        {"stored lower-case letters never match", KeywordTable({"Print", "P"}), {
             {"Print", 0x81, 1},
             {"PRINT", 0x81, 1},
         }},
-        {"only a to z are turned to upper case", Table({"[", "@"}), {
+        {"only a to z are turned to upper case", KeywordTable({"[", "@"}), {
             {"{", 0, 0},
             {"`", 0, 0},
             {"[", 0x80, 1},
         }},
-        {"a text byte with bit 7 never matches", Table({"A"}), {
+        {"a text byte with bit 7 never matches", KeywordTable({"A"}), {
             {"\xC1", 0, 0},
             {"a", 0x80, 1},
         }},
-        {"a lone 0x80 mid-table takes a number", Table({"A", "", "B"}), {
+        {"a lone 0x80 mid-table takes a number", KeywordTable({"A", "", "B"}), {
             {"A", 0x80, 1},
             {"B", 0x82, 1},
         }},
-        {"REMARK before REM", Table({"REMARK", "REM"}), {
+        {"REMARK before REM", KeywordTable({"REMARK", "REM"}), {
             {"REM", 0, 0},
             {"REMARK", 0x80, 6},
             {"REM X", 0x81, 3},
         }},
-        {"the first complete entry wins", Table({"GO", "GOTO"}), {{"GOTO", 0x80, 2}}},
-        {"spaces are compared like any character", Table({"GO TO", "<="}), {
+        {"the first complete entry wins", KeywordTable({"GO", "GOTO"}), {{"GOTO", 0x80, 2}}},
+        {"spaces are compared like any character", KeywordTable({"GO TO", "<="}), {
             {"GO TO", 0x80, 5},
             {"GOTO", 0, 0},
             {"<=1", 0x81, 2},
@@ -163,11 +123,6 @@ TEST(KeywordTable, AnswersTokenValuesAndSizes)
             }
         }
     }
-}
-
-TEST(KeywordTable, ListHelperGivesTheWorkedExampleBytes)
-{
-    EXPECT_EQ(Table({"PRINT", "GOTO", "GO", "REM"}), WorkedTable);
 }
 
 }  // namespace

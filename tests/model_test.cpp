@@ -308,11 +308,9 @@ TEST(Model, ProcessCharPlacesLinesAsTheModel)
     Random random(99);
     for (const Listing &listing : Listings()) {
         SCOPED_TRACE(listing.name);
-        Keywordbuffer = nullptr;
-        KeywordbufferSize = 0;
+        InstallKeywords(nullptr, 0);
         ClearImage();
-        LineLength = 0;
-        LineNumber = PrevLineNumber = 0;
+        ResetAssembler();
         Plain.Clear();
         for (size_t i = 0; i < listing.lines.size(); i++) {
             const Line &line = listing.lines[i];

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "run_program.h"
+#include "bytes.h"
 
 const char *const OldImage = "an image from an earlier run\n";
 
@@ -22,10 +22,7 @@ std::string Numbered(const char *format, unsigned number)
 // Keywords K001 to Kcount, so that K130 and up take the two-byte form.
 std::string CountedTable(unsigned count)
 {
-    std::vector<std::string> keywords;
-    for (unsigned n = 1; n <= count; n++)
-        keywords.push_back(Numbered("K%03u", n));
-    return KeywordTable(keywords);
+    return KeywordTable(NumberedKeywords("K", 1, count));
 }
 
 // Lines first, first + 1, ... each "N A"; the listing and its image.
@@ -249,20 +246,6 @@ std::vector<ProgramCase> MakeCases()
 }
 
 }  // namespace
-
-std::string SmallTable()
-{
-    return FromHex("D0 52 49 4E 54 C7 4F 54 4F C7 4F D2 45 4D 80");
-}
-
-std::string WorkedTable()
-{
-    std::vector<std::string> keywords = {"PRINT", "GOTO", "REM", "'"};
-    for (unsigned n = 5; n <= 139; n++)
-        keywords.push_back(Numbered("Z%03u", n));
-    keywords.push_back("SQR");
-    return KeywordTable(keywords);
-}
 
 std::vector<std::string> LayOut(const ProgramCase &test, const std::string &folder)
 {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "bytes.h"
+
 enum KeywordFile {
     NoKeywordFile,        // two arguments and no keywords.bin
     DefaultKeywordFile,   // two arguments, keywords.bin beside the listing
@@ -48,8 +50,4 @@ void PrintTo(const ProgramCase &test, std::ostream *out);
 extern const char *const OldImage;       // what OUT.IMG holds before each run
 
 const std::vector<ProgramCase> &ProgramCases();
-
-// The keyword tables the cases use.
-std::string SmallTable();    // PRINT GOTO GO REM
-std::string WorkedTable();   // PRINT GOTO REM ' Z005..Z139 SQR
 #endif

@@ -3,10 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <filesystem>
@@ -28,26 +25,6 @@ TempDir::~TempDir()
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(path_, ignored);
-}
-
-bool FileExists(const std::string &path)
-{
-    struct stat status;
-    return lstat(path.c_str(), &status) == 0;
-}
-
-std::string ReadBytes(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string &path, const std::string &bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("can't write " + path);
 }
 
 static void ReadAll(int from, std::string &into)
@@ -98,33 +75,4 @@ RunResult RunProgram(const std::string &program, const std::string &dir,
 RunResult RunLexicrunch(const std::string &dir, const std::vector<std::string> &args)
 {
     return RunProgram(LEXICRUNCH_PATH, dir, args);
-}
-
-std::string KeywordTable(const std::vector<std::string> &keywords)
-{
-    std::string table;
-    for (const std::string &keyword : keywords) {
-        if (keyword.empty()) {
-            table += '\x80';
-            continue;
-        }
-        table += static_cast<char>(static_cast<unsigned char>(keyword[0]) | 0x80);
-        table += keyword.substr(1);
-    }
-    return table + '\x80';
-}
-
-std::string ImageOf(const std::vector<std::pair<uint32_t, std::string>> &lines)
-{
-    std::string image;
-    for (const auto &line : lines) {
-        uint32_t next = 0x8001 + static_cast<uint32_t>(image.size() + line.second.size() + 5);
-        image += static_cast<char>(next & 0xFF);
-        image += static_cast<char>(next >> 8 & 0xFF);
-        image += static_cast<char>(line.first & 0xFF);
-        image += static_cast<char>(line.first >> 8 & 0xFF);
-        image += line.second;
-        image += '\0';
-    }
-    return image.empty() ? std::string(1, '\0') : image;
 }

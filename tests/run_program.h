@@ -28,23 +28,11 @@ private:
     std::string path_;
 };
 
-bool FileExists(const std::string &path);
-std::string ReadBytes(const std::string &path);
-void WriteBytes(const std::string &path, const std::string &bytes);
-
 // Runs program with args in dir (a relative program path is taken from
 // there); argv[0] is the path as given.
 RunResult RunProgram(const std::string &program, const std::string &dir,
                      const std::vector<std::string> &args);
 RunResult RunLexicrunch(const std::string &dir, const std::vector<std::string> &args);
-
-// A keyword file listing keywords in order, an empty one as an unused slot
-// (a lone 0x80), followed by the end mark.
-std::string KeywordTable(const std::vector<std::string> &keywords);
-
-// The output file of a program holding these lines (number, crunched text),
-// in this order, linked for 0x8001.
-std::string ImageOf(const std::vector<std::pair<uint32_t, std::string>> &lines);
 
 extern const char *const BannerText;
 #endif
