@@ -15,13 +15,17 @@ TEST_P(ProgramTest, PrintsExitsAndWrites)
     TempDir dir;
     std::vector<std::string> args = LayOut(test, dir.Path());
     chmod(dir.File("OUT.IMG").c_str(), 0644);   // the run must make it the owner's only
+    std::map<std::string, std::string> files = FilesIn(dir.Path());
     RunResult result = RunLexicrunch(dir.Path(), args);
 
     EXPECT_EQ(result.status, test.status);
     EXPECT_EQ(result.output, BannerText + test.message);
     if (test.setup == UsageOnly)
         return;
-    std::string output = test.setup == OutputInMissingFolder ? "NODIR/OUT.IMG" : args[1];
+    const std::string &output = args[1];
+    if (test.status == 0)
+        files[output] = test.image;
+    EXPECT_EQ(FilesIn(dir.Path()), files) << "a file other than the image was changed";
     if (test.status != 0) {
         EXPECT_EQ(ReadBytes(dir.File("OUT.IMG")), OldImage) << "an earlier image was changed";
         EXPECT_FALSE(FileExists(dir.File("NODIR")));

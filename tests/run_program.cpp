@@ -36,6 +36,23 @@ bool FileExists(const std::string &path)
     return lstat(path.c_str(), &status) == 0;
 }
 
+std::map<std::string, std::string> FilesIn(const std::string &folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(folder)) {
+        std::string name = std::filesystem::relative(entry.path(), folder).string();
+        if (entry.is_symlink())
+            files[name] = "(symbolic link to " + std::filesystem::read_symlink(entry).string() + ")";
+        else if (entry.is_directory())
+            files[name] = "(folder)";
+        else if (!entry.is_regular_file())
+            files[name] = "(device)";
+        else
+            files[name] = ReadBytes(entry.path().string());
+    }
+    return files;
+}
+
 std::string ReadBytes(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);

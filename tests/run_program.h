@@ -2,6 +2,7 @@
 #ifndef RUN_PROGRAM_H
 #define RUN_PROGRAM_H
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,11 @@ private:
 };
 
 bool FileExists(const std::string &path);
+
+// Everything under folder by its path there: a file's bytes, or what the
+// entry is instead (a folder, a symbolic link and its target, a device).
+std::map<std::string, std::string> FilesIn(const std::string &folder);
+
 std::string ReadBytes(const std::string &path);
 void WriteBytes(const std::string &path, const std::string &bytes);
 
