@@ -108,13 +108,24 @@ static int GatherBlock(void)
     return 1;
 }
 
-static int ReadListing(const char *name)
-/* Hands every byte of the listing to the line assembler; answers 0, or the
-   status that ends the run. */
+static int OpenListing(const char *name, const char *output, const char *keywords)
+/* Answers 0, or the status that ends the run: an output file that is the
+   listing or the keyword file that was loaded, by any name, would lose it. */
 {
     FileHandle = OpenForReading(name);
     if (FileHandle == NoHandle)
         return Stop(1, "Can't open the input file.\n");
+    if (SameExistingFile(output, name))
+        return Stop(21, "The output file is the input file.\n");
+    if (Keywordbuffer != 0 && SameExistingFile(output, keywords))
+        return Stop(22, "The output file is the keyword file.\n");
+    return 0;
+}
+
+static int ReadListing(void)
+/* Hands every byte of the open listing to the line assembler; answers 0, or
+   the status that ends the run. */
+{
     if (!GatherBlock())
         return Stop(18, "Can't read the input file.\n");
     if (BytesRead == 0)
@@ -146,14 +157,14 @@ static int WriteImage(const char *name)
         return Stop(9, "Failed to write output file.\n");
     }
     PrintText("Done.\n");
-    CloseFile(FileHandle);
-    SetOwnerPermission(name);
+    CloseOutputFile(FileHandle, name);
     return 0;
 }
 
 int Convert(int argumentCount, char **arguments)
 {
-    int status;
+    const char *keywords;
+    int         status;
 
     PrintText(Banner);
     Reset();
@@ -161,10 +172,12 @@ int Convert(int argumentCount, char **arguments)
         PrintText(NameForUsage(ProgramPath(argumentCount > 0 ? arguments[0] : "")));
         return Stop(2, UsageTail);
     }
-    status = LoadKeywords(argumentCount == 4 ? arguments[3] : "keywords.bin",
-                          argumentCount == 4);
+    keywords = argumentCount == 4 ? arguments[3] : "keywords.bin";
+    status = LoadKeywords(keywords, argumentCount == 4);
     if (status == 0)
-        status = ReadListing(arguments[1]);
+        status = OpenListing(arguments[1], arguments[2], keywords);
+    if (status == 0)
+        status = ReadListing();
     if (status != 0)
         return status;
     LinkLines(BaseAddress);

@@ -144,8 +144,17 @@ void CloseFile(Handle file)
     OpenHandle = NoHandle;
 }
 
-void SetOwnerPermission(const char *)
+int SameExistingFile(const char *existing, const char *other)
 {
+    for (const FuzzFile &file : Files)
+        if (file.name == existing)
+            return file.name == other;
+    return 0;
+}
+
+void CloseOutputFile(Handle file, const char *)
+{
+    CloseFile(file);
 }
 
 Byte *AllocateZeroed(unsigned int size)

@@ -11,10 +11,11 @@ namespace {
 
 Fault FaultFor(const ProgramCase &test)
 {
+    if (test.output == OutputInMissingFolder)
+        return CreateFails;
     switch (test.setup) {
     case NoListing: return ListingMissing;
     case ListingIsFolder: return FirstReadFails;
-    case OutputInMissingFolder: return CreateFails;
     case UsageOnly: return WrongArguments;
     default: return NoFault;
     }
@@ -43,9 +44,12 @@ int main(int argc, char **argv)
     for (const ProgramCase &test : ProgramCases()) {
         Fault fault = FaultFor(test);
         std::string input;
-        input += static_cast<char>(static_cast<unsigned>(test.keywordFile) | fault << 2);
+        // no fuzz input makes the listing its own keyword file: KW.BIN gets a copy
+        bool listingAsKeywords = test.keywordFile == ListingAsKeywordFile;
+        unsigned mode = listingAsKeywords ? NamedKeywordFile : test.keywordFile;
+        input += static_cast<char>(mode | fault << 2);
         input += static_cast<char>(fault == WrongArguments ? CountFor(test) : 0);
-        input += test.keywords + InputSeparator + test.listing;
+        input += (listingAsKeywords ? test.listing : test.keywords) + InputSeparator + test.listing;
         std::ofstream out(std::string(argv[1]) + "/case-" + std::to_string(++n),
                           std::ios::binary);
         out.write(input.data(), static_cast<std::streamsize>(input.size()));

@@ -1,4 +1,5 @@
 /* console.cpp - files, memory and messages on a POSIX console */
+#define _POSIX_C_SOURCE 200809L   /* fchmod, for the width check's plain C too */
 #include "platform/platform.h"
 #include <fcntl.h>
 #include <stdio.h>
@@ -57,9 +58,24 @@ void CloseFile(Handle file)
     close((int)file);
 }
 
-void SetOwnerPermission(const char *name)
+int SameExistingFile(const char *existing, const char *other)
 {
-    chmod(name, OwnerReadWrite);
+    struct stat first, second;
+
+    return stat(existing, &first) == 0 && stat(other, &second) == 0
+           && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+void CloseOutputFile(Handle file, const char *name)
+/* Through the handle, so the file written gets the permission, whatever
+   link led to it; a device keeps its own. */
+{
+    struct stat status;
+
+    (void)name;
+    if (fstat((int)file, &status) == 0 && S_ISREG(status.st_mode))
+        fchmod((int)file, OwnerReadWrite);
+    close((int)file);
 }
 
 Byte *AllocateZeroed(unsigned int size)

@@ -34,7 +34,11 @@ void segread(struct SREGS *segments);
 #define WriteHandle    0x4000U
 #define SeekFromStart  0x4200U
 #define SeekFromEnd    0x4202U
+#define GetAttributes  0x4300U
 #define SetAttributes  0x4301U
+#define DeviceInfo     0x4400U    /* IOCTL: what a handle is open on */
+#define IsDevice       0x80U      /* in DeviceInfo's DX: a device, not a file */
+#define CanonicalName  0x6000U    /* the full name DOS itself uses for a name */
 #define Archived       0x20U      /* the only attribute left: not read-only, hidden or system */
 #define PathMax        128U       /* the longest path DOS passes, NUL included */
 
@@ -43,14 +47,36 @@ void segread(struct SREGS *segments);
 static char StartedAs[PathMax];
 
 static int CallDos(union REGS *registers)
-/* Nonzero when DOS reports success (carry clear). DS is ours already, so
-   names and buffers are passed as offsets in DX. */
+/* Nonzero when DOS reports success (carry clear). DS is ours already, and
+   ES is made the same, so names and buffers are passed as offsets. */
 {
     struct SREGS segments;
 
     segread(&segments);
+    segments.es = segments.ds;
     int86x(DosFunctions, registers, registers, &segments);
     return registers->x.cflag == 0;
+}
+
+static int CallOnName(unsigned int function, unsigned int attributes, const char *name)
+{
+    union REGS registers;
+
+    registers.x.ax = function;
+    registers.x.cx = attributes;
+    registers.x.dx = Offset(name);
+    return CallDos(&registers);
+}
+
+static int Canonicalize(const char *name, char *into)
+/* into: PathMax bytes */
+{
+    union REGS registers;
+
+    registers.x.ax = CanonicalName;
+    registers.x.si = Offset(name);
+    registers.x.di = Offset(into);
+    return CallDos(&registers);
 }
 
 static Handle OpenName(unsigned int function, const char *name)
@@ -131,14 +157,28 @@ void CloseFile(Handle file)
     CallDos(&registers);
 }
 
-void SetOwnerPermission(const char *name)
+int SameExistingFile(const char *existing, const char *other)
+/* Function 60h answers for names that don't exist too, so the existence is
+   asked on its own. Its names are in upper case. */
+{
+    char first[PathMax], second[PathMax];
+
+    return CallOnName(GetAttributes, 0, existing) && Canonicalize(existing, first)
+           && Canonicalize(other, second) && strcmp(first, second) == 0;
+}
+
+void CloseOutputFile(Handle file, const char *name)
+/* NUL, nul.txt and SUB\NUL all open the NUL device: only the handle tells. */
 {
     union REGS registers;
+    int        onFile;
 
-    registers.x.ax = SetAttributes;
-    registers.x.cx = Archived;
-    registers.x.dx = Offset(name);
-    CallDos(&registers);
+    registers.x.ax = DeviceInfo;
+    registers.x.bx = (unsigned int)file;
+    onFile = CallDos(&registers) && (registers.x.dx & IsDevice) == 0;
+    CloseFile(file);
+    if (onFile)
+        CallOnName(SetAttributes, Archived, name);
 }
 
 Byte *AllocateZeroed(unsigned int size)

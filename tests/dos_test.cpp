@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sys/wait.h>
 
@@ -49,10 +51,27 @@ std::string Numbered(char kind, size_t n)
     return name;
 }
 
+std::string UpperCase(std::string name)
+{
+    for (char &c : name)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
 std::string DosPath(std::string path)
 {
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;
+}
+
+// FilesIn with the names in upper case: DOS names carry no case, and DOSBox
+// makes a new file's name upper case on the host.
+std::map<std::string, std::string> DosFilesIn(const std::string &folder)
+{
+    std::map<std::string, std::string> files;
+    for (auto &[name, bytes] : FilesIn(folder))
+        files[UpperCase(name)] = bytes;
+    return files;
 }
 
 std::set<std::string> NamesIn(const std::string &folder)
@@ -188,11 +207,40 @@ const FaultCase FaultCases[] = {
     {"output is a folder", ".", ".", 8, "Can't write output file.\n"},
 };
 
+// Names that DOS alone takes for the listing or the keyword file, and
+// devices as the output; nothing in any folder changes. The console has
+// other names and devices, so its own table is in program_test.cpp.
+struct DosNameCase {
+    const char *name;
+    const char *listing;
+    const char *output;
+    const char *keywords;        // null: two arguments, keywords.bin beside the listing
+    int status;
+    const char *message;
+};
+
+const char *const IsListing = "The output file is the input file.\n";
+const char *const IsKeywords = "The output file is the keyword file.\n";
+
+const DosNameCase DosNameCases[] = {
+    {"output in upper case", "in.bas", "IN.BAS", "KW.BIN", 21, IsListing},
+    {"output in lower case", "IN.BAS", "in.bas", "KW.BIN", 21, IsListing},
+    {"output after .\\", "IN.BAS", ".\\IN.BAS", "KW.BIN", 21, IsListing},
+    {"keyword file as output in lower case", "IN.BAS", "kw.bin", "KW.BIN", 22, IsKeywords},
+    {"keyword file as output after .\\", "IN.BAS", ".\\KW.BIN", "kw.bin", 22, IsKeywords},
+    {"default keyword file as output in upper case", "IN.BAS", "KEYWORDS.BIN", nullptr, 22,
+     IsKeywords},
+    // all three open the NUL device, which keeps its attributes
+    {"NUL as output", "IN.BAS", "NUL", "KW.BIN", 0, "Done.\n"},
+    {"nul.txt as output", "IN.BAS", "nul.txt", "KW.BIN", 0, "Done.\n"},
+    {"SUB\\NUL as output", "IN.BAS", "SUB\\NUL", "KW.BIN", 0, "Done.\n"},
+};
+
 struct TableRun {
     size_t run;
     std::string folder;
     std::vector<std::string> args;
-    std::set<std::string> laidOut;
+    std::map<std::string, std::string> laidOut;
 };
 
 struct CorpusRun {
@@ -208,6 +256,7 @@ struct DosRuns {
     std::vector<size_t> starts;    // by index into StartCases
     std::vector<size_t> names;     // by index into NameCases
     std::vector<size_t> faults;    // by index into FaultCases
+    std::vector<size_t> dosNames;  // by index into DosNameCases
     std::vector<CorpusRun> corpus;
     std::string corpusAbsent;      // why the corpus runs are left out
     std::string problem;           // why DOSBox did not finish
@@ -219,7 +268,7 @@ struct DosRuns {
             TableRun run;
             run.folder = session.MakeFolder(folder);
             run.args = LayOut(ProgramCases()[i], run.folder);
-            run.laidOut = NamesIn(run.folder);
+            run.laidOut = DosFilesIn(run.folder);
             std::string command = DosProgram;
             for (const std::string &arg : run.args)
                 command += " " + DosPath(arg);
@@ -251,8 +300,24 @@ struct DosRuns {
             faults.push_back(session.Queue(folder, std::string(DosProgram) + " IN.BAS " +
                                                        FaultCases[i].output + " KW.BIN"));
         }
+        for (size_t i = 0; i < std::size(DosNameCases); i++)
+            dosNames.push_back(QueueDosName(DosNameCases[i], Numbered('D', i)));
         QueueCorpus();
         problem = session.Run();
+    }
+
+    // IN.BAS, the keyword file, OUT.IMG and an empty folder SUB.
+    size_t QueueDosName(const DosNameCase &test, const std::string &folder)
+    {
+        std::string at = session.MakeFolder(folder);
+        WriteBytes(at + "/IN.BAS", "10 PRINT 1\n");
+        WriteBytes(at + (test.keywords ? "/KW.BIN" : "/keywords.bin"), SmallTable());
+        WriteBytes(at + "/OUT.IMG", OldImage);
+        fs::create_directory(at + "/SUB");
+        std::string command = std::string(DosProgram) + " " + test.listing + " " + test.output;
+        if (test.keywords != nullptr)
+            command += std::string(" ") + test.keywords;
+        return session.Queue(folder, command);
     }
 
     // The realistic listings, converted with the example keyword file.
@@ -291,16 +356,6 @@ const DosRuns &Dos()
     return runs;
 }
 
-// The file a run writes its image to; OUT.IMG beside it when that is in a
-// folder that doesn't exist.
-std::string ImageFile(const ProgramCase &test, const std::string &folder,
-                      const std::vector<std::string> &args)
-{
-    if (test.setup == OutputInMissingFolder)
-        return folder + "/OUT.IMG";
-    return folder + "/" + args[1];
-}
-
 class DosTable : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(DosTable, MatchesTheRowAndTheConsole)
@@ -316,7 +371,11 @@ TEST_P(DosTable, MatchesTheRowAndTheConsole)
     const std::string message = test.dosMessage.empty() ? test.message : test.dosMessage;
     EXPECT_EQ(got.status, status);
     EXPECT_EQ(got.output, BannerText + message);
-    EXPECT_EQ(NamesIn(run.folder), run.laidOut) << "a file was made or removed";
+    std::map<std::string, std::string> files = run.laidOut;
+    if (test.setup != UsageOnly && status == 0)
+        files[UpperCase(run.args[1])] = test.image;
+    const std::map<std::string, std::string> after = DosFilesIn(run.folder);
+    EXPECT_EQ(after, files) << "a file other than the image was made, removed or changed";
 
     TempDir dir;
     RunResult console = RunLexicrunch(dir.Path(), LayOut(test, dir.Path()));
@@ -328,15 +387,13 @@ TEST_P(DosTable, MatchesTheRowAndTheConsole)
     }
     if (test.setup == UsageOnly)
         return;
-    std::string image = ReadBytes(ImageFile(test, run.folder, run.args));
     if (status == 0) {
-        EXPECT_EQ(Hex(image), Hex(test.image));
+        EXPECT_EQ(Hex(after.at(UpperCase(run.args[1]))), Hex(test.image));
     } else {
-        EXPECT_EQ(image, OldImage) << "an earlier image was changed";
+        EXPECT_EQ(after.at("OUT.IMG"), OldImage) << "an earlier image was changed";
     }
     if (got.status == console.status) {
-        EXPECT_EQ(Hex(image), Hex(ReadBytes(ImageFile(test, dir.Path(), run.args))))
-            << "DOS and console wrote different files";
+        EXPECT_EQ(after, DosFilesIn(dir.Path())) << "DOS and console left different files";
     }
 }
 
@@ -403,6 +460,25 @@ TEST(DosFaults, DevicesFailAsFilesDo)
         RunResult console = RunLexicrunch(dir.Path(), {"IN.BAS", fault.consoleOutput, "KW.BIN"});
         EXPECT_EQ(got.status, console.status);
         EXPECT_EQ(got.output, console.output);
+    }
+}
+
+TEST(DosFiles, OwnFilesByOtherNamesAndDevicesAsOutput)
+{
+    const DosRuns &dos = Dos();
+    ASSERT_EQ(dos.problem, "");
+    for (size_t i = 0; i < std::size(DosNameCases); i++) {
+        const DosNameCase &test = DosNameCases[i];
+        SCOPED_TRACE(test.name);
+        RunResult got = dos.session.Result(dos.dosNames[i]);
+        EXPECT_EQ(got.status, test.status);
+        EXPECT_EQ(got.output, BannerText + std::string(test.message));
+        const std::map<std::string, std::string> files = {
+            {"IN.BAS", "10 PRINT 1\n"},
+            {test.keywords ? "KW.BIN" : "KEYWORDS.BIN", SmallTable()},
+            {"OUT.IMG", OldImage},
+            {"SUB", "(folder)"}};
+        EXPECT_EQ(DosFilesIn(dos.session.HostPath(Numbered('D', i))), files);
     }
 }
 

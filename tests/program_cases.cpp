@@ -96,6 +96,8 @@ std::vector<ProgramCase> MakeCases()
     const std::string printOne = ImageOf({{10, FromHex("80 20 31")}});
     const std::string high = ImageOf({{32768, "A"}, {40000, "B"}, {65535, "C"}});
     const std::string noMemory = "Can't allocate the memory for keyword file.\n";
+    const std::string isListing = "The output file is the input file.\n";
+    const std::string isKeywords = "The output file is the keyword file.\n";
 
     return {
         // Conversions
@@ -125,8 +127,6 @@ std::vector<ProgramCase> MakeCases()
          ImageOf({{10, "PRINT 1"}}), NoKeywordFile},
         {"default keyword file", "10 PRINT 1\n", 0, "Done.\n",
          ImageOf({{10, FromHex("80 20 31")}}), DefaultKeywordFile, small},
-        {"output replaces the listing", "10 PRINT 1\n", 0, "Done.\n",
-         ImageOf({{10, FromHex("80 20 31")}}), NamedKeywordFile, small, OutputIsListing},
         {"only a space separates", "20X\n50PRINT X\n60\tPRINT\t1\n90  PRINT\n", 0, "Done.\n",
          ImageOf({{20, "X"}, {50, FromHex("80 20 58")}, {60, FromHex("80 31")},
                   {90, FromHex("20 80")}}),
@@ -151,12 +151,12 @@ std::vector<ProgramCase> MakeCases()
          "Done.\n", ImageOf(full.lines), NamedKeywordFile, small},
 
         // Refusals
-        {"no arguments", "", 2, UsageText("LEXICRUNCH"), "", NoKeywordFile, "", UsageOnly, 0, -1,
-         UsageText("LEXIC16")},
-        {"one argument", "", 2, UsageText("LEXICRUNCH"), "", NoKeywordFile, "", UsageOnly, 1, -1,
-         UsageText("LEXIC16")},
-        {"four arguments", "", 2, UsageText("LEXICRUNCH"), "", NoKeywordFile, "", UsageOnly, 4, -1,
-         UsageText("LEXIC16")},
+        {"no arguments", "", 2, UsageText("LEXICRUNCH"), "", NoKeywordFile, "", UsageOnly,
+         PlainOutput, 0, -1, UsageText("LEXIC16")},
+        {"one argument", "", 2, UsageText("LEXICRUNCH"), "", NoKeywordFile, "", UsageOnly,
+         PlainOutput, 1, -1, UsageText("LEXIC16")},
+        {"four arguments", "", 2, UsageText("LEXICRUNCH"), "", NoKeywordFile, "", UsageOnly,
+         PlainOutput, 4, -1, UsageText("LEXIC16")},
         {"no listing", "", 1, "Can't open the input file.\n", "", NamedKeywordFile, small,
          NoListing},
         {"empty listing", "", 4, "The input file is contains no data.\n", "",
@@ -172,7 +172,7 @@ std::vector<ProgramCase> MakeCases()
         {"empty keyword file before no listing", "", 7,
          "Can't allocate the memory for keyword file.\n", "", NamedKeywordFile, "", NoListing},
         {"output folder missing", "10 A\n", 8, "Can't write output file.\n", "",
-         NamedKeywordFile, small, OutputInMissingFolder},
+         NamedKeywordFile, small, PlainFiles, OutputInMissingFolder},
         {"missing line number", "10 A\n 20 B\n", 10, "Missing line number after line:10\n", "",
          NamedKeywordFile, small},
         {"missing first line number", "PRINT\n", 10, "Missing line number after line:0\n", "",
@@ -197,7 +197,7 @@ std::vector<ProgramCase> MakeCases()
         {"image one byte over", full.listing + "1610X\n", 17,
          "Line 1610 exceeds program memory.\n", "", NamedKeywordFile, small},
         {"listing is a folder", "", 18, "Can't read the input file.\n", "", NamedKeywordFile,
-         small, ListingIsFolder, 0, 1, "Can't open the input file.\n"},
+         small, ListingIsFolder, PlainOutput, 0, 1, "Can't open the input file.\n"},
         {"257 start bytes", "10 A\n", 19, "The keyword file holds more than 255 keywords.\n", "",
          NamedKeywordFile, CountedTable(256)},
         {"257 start bytes before no listing", "", 19,
@@ -208,20 +208,57 @@ std::vector<ProgramCase> MakeCases()
         {"keyword file missing before no listing", "", 20, "Can't open the keyword file.\n", "",
          MissingKeywordFile, "", NoListing},
 
+        // An output file that is the listing or the keyword file loaded is
+        // refused once the listing is open, before its first byte is read.
+        {"output is the listing", "10 PRINT 1\n", 21, isListing, "", NamedKeywordFile, small,
+         PlainFiles, OutputIsListing},
+        {"output is the named keyword file", "10 PRINT 1\n", 22, isKeywords, "",
+         NamedKeywordFile, small, PlainFiles, OutputIsKeywordFile},
+        {"output is the default keyword file", "10 PRINT 1\n", 22, isKeywords, "",
+         DefaultKeywordFile, small, PlainFiles, OutputIsKeywordFile},
+        {"output is listing and keyword file at once", "10 PRINT 1\n", 21, isListing, "",
+         ListingAsKeywordFile, "", PlainFiles, OutputIsListing},
+        {"listing is the keyword file", "10 PRINT 1\n", 0, "Done.\n", ImageOf({{10, "PRINT 1"}}),
+         ListingAsKeywordFile},
+        {"output named as the default keyword file, which is missing", "10 PRINT 1\n", 0,
+         "Done.\n", ImageOf({{10, "PRINT 1"}}), NoKeywordFile, "", PlainFiles,
+         OutputIsKeywordFile},
+        {"keyword file missing before output is the listing", "10 A\n", 20,
+         "Can't open the keyword file.\n", "", MissingKeywordFile, "", PlainFiles,
+         OutputIsListing},
+        {"empty keyword file before output is the keyword file", "10 A\n", 7, noMemory, "",
+         NamedKeywordFile, "", PlainFiles, OutputIsKeywordFile},
+        {"257 start bytes before output is the keyword file", "10 A\n", 19,
+         "The keyword file holds more than 255 keywords.\n", "", NamedKeywordFile,
+         CountedTable(256), PlainFiles, OutputIsKeywordFile},
+        {"no listing before output is the keyword file", "", 1, "Can't open the input file.\n", "",
+         NamedKeywordFile, small, NoListing, OutputIsKeywordFile},
+        // DOS can't open a folder as the listing
+        {"output is the listing, a folder", "", 21, isListing, "", NamedKeywordFile, small,
+         ListingIsFolder, OutputIsListing, 0, 1, "Can't open the input file.\n"},
+        {"output is the listing, which is empty", "", 21, isListing, "", NamedKeywordFile, small,
+         PlainFiles, OutputIsListing},
+        {"output is the keyword file, listing empty", "", 22, isKeywords, "", NamedKeywordFile,
+         small, PlainFiles, OutputIsKeywordFile},
+        {"output is the listing, line number missing", "PRINT\n", 21, isListing, "",
+         NamedKeywordFile, small, PlainFiles, OutputIsListing},
+        {"output is the keyword file, line too long", "10 " + std::string(249, 'X') + "\n", 22,
+         isKeywords, "", NamedKeywordFile, small, PlainFiles, OutputIsKeywordFile},
+
         // Where the 16-bit build's widths are at stake. A keyword file's size
         // reaches the allocation and the read with its low 16 bits only there,
         // and its block has to fit beside the fixed buffers of the data segment.
         {"keyword file of 20000 bytes", "10 PRINT 1\n", 0, "Done.\n", printOne,
          NamedKeywordFile, Padded(small, 20000)},
         {"keyword file of 40000 bytes", "10 PRINT 1\n", 0, "Done.\n", printOne,
-         NamedKeywordFile, Padded(small, 40000), PlainFiles, 0, 7, noMemory},
+         NamedKeywordFile, Padded(small, 40000), PlainFiles, PlainOutput, 0, 7, noMemory},
         {"keyword file of 65536 bytes", "10 PRINT 1\n", 0, "Done.\n", printOne,
-         NamedKeywordFile, Padded(small, 65536), PlainFiles, 0, 7, noMemory},
+         NamedKeywordFile, Padded(small, 65536), PlainFiles, PlainOutput, 0, 7, noMemory},
         {"keyword file of 65636 bytes", "10 PRINT 1\n", 0, "Done.\n", printOne,
-         NamedKeywordFile, Padded(small, 65636), PlainFiles, 0, 6,
+         NamedKeywordFile, Padded(small, 65636), PlainFiles, PlainOutput, 0, 6,
          "Failed to read keyword file into memory.\n"},
         {"keyword file of 105536 bytes", "10 PRINT 1\n", 0, "Done.\n", printOne,
-         NamedKeywordFile, Padded(small, 105536), PlainFiles, 0, 7, noMemory},
+         NamedKeywordFile, Padded(small, 105536), PlainFiles, PlainOutput, 0, 7, noMemory},
         {"line numbers above 32767", "32768 A\n40000 B\n65535 C\n", 0, "Done.\n", high,
          NamedKeywordFile, small},
         {"line numbers above 32767 placed backwards", "65535 C\n40000 B\n32768 A\n", 0,
@@ -257,16 +294,20 @@ std::vector<std::string> LayOut(const ProgramCase &test, const std::string &fold
     else if (test.setup != NoListing)
         WriteBytes(folder + "/IN.BAS", test.listing);
     WriteBytes(folder + "/OUT.IMG", OldImage);
-    if (test.setup == OutputInMissingFolder)
-        args[1] = "NODIR/OUT.IMG";
-    if (test.setup == OutputIsListing)
-        args[1] = "IN.BAS";
     if (test.keywordFile == DefaultKeywordFile)
         WriteBytes(folder + "/keywords.bin", test.keywords);
     if (test.keywordFile == NamedKeywordFile)
         WriteBytes(folder + "/KW.BIN", test.keywords);
     if (test.keywordFile == NamedKeywordFile || test.keywordFile == MissingKeywordFile)
         args.push_back("KW.BIN");
+    if (test.keywordFile == ListingAsKeywordFile)
+        args.push_back("IN.BAS");
+    if (test.output == OutputInMissingFolder)
+        args[1] = "NODIR/OUT.IMG";
+    if (test.output == OutputIsListing)
+        args[1] = "IN.BAS";
+    if (test.output == OutputIsKeywordFile)
+        args[1] = args.size() == 3 ? args[2] : "keywords.bin";
     return args;
 }
 

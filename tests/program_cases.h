@@ -11,16 +11,23 @@ enum KeywordFile {
     NoKeywordFile,        // two arguments and no keywords.bin
     DefaultKeywordFile,   // two arguments, keywords.bin beside the listing
     NamedKeywordFile,     // the third argument, KW.BIN
-    MissingKeywordFile    // the third argument names a file that isn't there
+    MissingKeywordFile,   // the third argument names a file that isn't there
+    ListingAsKeywordFile  // the third argument is the listing, IN.BAS
 };
 
 enum Setup {
     PlainFiles,           // IN.BAS, and OUT.IMG holding OldImage
     NoListing,            // IN.BAS is missing
     ListingIsFolder,      // IN.BAS is a folder
-    OutputInMissingFolder,// the output is NODIR/OUT.IMG
-    OutputIsListing,      // the output is IN.BAS itself
     UsageOnly             // argumentCount arguments, none of them a file
+};
+
+// The output file named on the command line; OUT.IMG is laid out anyway.
+enum Output {
+    PlainOutput,          // OUT.IMG
+    OutputInMissingFolder,// NODIR/OUT.IMG
+    OutputIsListing,      // IN.BAS
+    OutputIsKeywordFile   // KW.BIN, or keywords.bin with two arguments
 };
 
 struct ProgramCase {
@@ -32,6 +39,7 @@ struct ProgramCase {
     KeywordFile keywordFile = NamedKeywordFile;
     std::string keywords = {};           // the keyword file's bytes
     Setup setup = PlainFiles;
+    Output output = PlainOutput;
     int argumentCount = 0;               // for UsageOnly
     int dosStatus = -1;                  // where DOS differs by design
     std::string dosMessage = {};

@@ -1,6 +1,10 @@
 // program_test.cpp - the console program run on every whole-program case
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include "program_cases.h"
 #include "run_program.h"
@@ -15,13 +19,17 @@ TEST_P(ProgramTest, PrintsExitsAndWrites)
     TempDir dir;
     std::vector<std::string> args = LayOut(test, dir.Path());
     chmod(dir.File("OUT.IMG").c_str(), 0644);   // the run must make it the owner's only
+    std::map<std::string, std::string> files = FilesIn(dir.Path());
     RunResult result = RunLexicrunch(dir.Path(), args);
 
     EXPECT_EQ(result.status, test.status);
     EXPECT_EQ(result.output, BannerText + test.message);
     if (test.setup == UsageOnly)
         return;
-    std::string output = test.setup == OutputInMissingFolder ? "NODIR/OUT.IMG" : args[1];
+    const std::string &output = args[1];
+    if (test.status == 0)
+        files[output] = test.image;
+    EXPECT_EQ(FilesIn(dir.Path()), files) << "a file other than the image was changed";
     if (test.status != 0) {
         EXPECT_EQ(ReadBytes(dir.File("OUT.IMG")), OldImage) << "an earlier image was changed";
         EXPECT_FALSE(FileExists(dir.File("NODIR")));
@@ -72,6 +80,93 @@ TEST(ConsoleFaults, FilesThatFailOnTheirOwn)
         EXPECT_EQ(result.status, test.status);
         EXPECT_EQ(result.output, BannerText + std::string(test.message));
         EXPECT_EQ(ReadBytes(dir.File("OUT.IMG")), OldImage);
+    }
+}
+
+// The listing or a keyword file under a second name as the output, and a
+// link as the output to a file of its own; DOS has no links.
+struct LinkCase {
+    const char *name;
+    const char *link;
+    const char *target;
+    bool symbolic;
+    std::vector<std::string> args;
+    int status;
+    const char *message;
+};
+
+TEST(ConsoleFiles, SameFileByAnyName)
+{
+    const char *const isListing = "The output file is the input file.\n";
+    const char *const isKeywords = "The output file is the keyword file.\n";
+    const LinkCase cases[] = {
+        {"hard link to the listing", "LINK.BAS", "IN.BAS", false, {"IN.BAS", "LINK.BAS", "KW.BIN"},
+         21, isListing},
+        {"symbolic link to the listing", "SYM.BAS", "IN.BAS", true,
+         {"IN.BAS", "SYM.BAS", "KW.BIN"}, 21, isListing},
+        {"listing by a symbolic link", "SYM.BAS", "IN.BAS", true, {"SYM.BAS", "IN.BAS", "KW.BIN"},
+         21, isListing},
+        {"hard link to the keyword file", "LINK.BIN", "KW.BIN", false,
+         {"IN.BAS", "LINK.BIN", "KW.BIN"}, 22, isKeywords},
+        {"symbolic link to the keyword file", "SYM.BIN", "KW.BIN", true,
+         {"IN.BAS", "SYM.BIN", "KW.BIN"}, 22, isKeywords},
+        {"hard link to the default keyword file", "LINK.BIN", "keywords.bin", false,
+         {"IN.BAS", "LINK.BIN"}, 22, isKeywords},
+        {"symbolic link to the default keyword file", "SYM.BIN", "keywords.bin", true,
+         {"IN.BAS", "SYM.BIN"}, 22, isKeywords},
+        {"symbolic link to another file", "SYM.IMG", "OUT.IMG", true,
+         {"IN.BAS", "SYM.IMG", "KW.BIN"}, 0, "Done.\n"},
+    };
+    for (const LinkCase &test : cases) {
+        SCOPED_TRACE(test.name);
+        TempDir dir;
+        WriteBytes(dir.File("IN.BAS"), "10 PRINT 1\n");
+        WriteBytes(dir.File("KW.BIN"), SmallTable());
+        WriteBytes(dir.File("keywords.bin"), SmallTable());
+        WriteBytes(dir.File("OUT.IMG"), OldImage);
+        chmod(dir.File("OUT.IMG").c_str(), 0644);
+        ASSERT_EQ(test.symbolic ? symlink(test.target, dir.File(test.link).c_str())
+                                : link(dir.File(test.target).c_str(), dir.File(test.link).c_str()),
+                  0);
+        std::map<std::string, std::string> files = FilesIn(dir.Path());
+        RunResult result = RunLexicrunch(dir.Path(), test.args);
+
+        EXPECT_EQ(result.status, test.status);
+        EXPECT_EQ(result.output, BannerText + std::string(test.message));
+        if (test.status == 0)
+            files["OUT.IMG"] = FromHex("09 80 0A 00 80 20 31 00");
+        EXPECT_EQ(FilesIn(dir.Path()), files);
+        struct stat status;
+        ASSERT_EQ(stat(dir.File("OUT.IMG").c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, test.status == 0 ? 0600u : 0644u);
+    }
+}
+
+// A device as the output takes the image and keeps its own mode: a null
+// device of the test's own, so that no fault can change the system's.
+TEST(ConsoleFiles, DeviceAsOutputKeepsItsMode)
+{
+    TempDir dir;
+    if (mknod(dir.File("NULLDEV").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        std::printf("can't make a null device (%s; root may): case left out\n",
+                    std::strerror(errno));
+        GTEST_SKIP() << "mknod failed";
+    }
+    chmod(dir.File("NULLDEV").c_str(), 0666);   // whatever the umask took away
+    ASSERT_EQ(symlink("NULLDEV", dir.File("DEV.IMG").c_str()), 0);
+    WriteBytes(dir.File("IN.BAS"), "10 PRINT 1\n");
+    WriteBytes(dir.File("KW.BIN"), SmallTable());
+    const std::map<std::string, std::string> files = FilesIn(dir.Path());
+    for (const char *output : {"NULLDEV", "DEV.IMG"}) {
+        SCOPED_TRACE(output);
+        RunResult result = RunLexicrunch(dir.Path(), {"IN.BAS", output, "KW.BIN"});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.output, BannerText + std::string("Done.\n"));
+        EXPECT_EQ(FilesIn(dir.Path()), files);
+        struct stat status;
+        ASSERT_EQ(stat(dir.File("NULLDEV").c_str(), &status), 0);
+        EXPECT_TRUE(S_ISCHR(status.st_mode));
+        EXPECT_EQ(status.st_mode & 07777, 0666u);
     }
 }
 

@@ -27,6 +27,23 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path_, ignored);
 }
 
+std::map<std::string, std::string> FilesIn(const std::string &folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(folder)) {
+        std::string name = std::filesystem::relative(entry.path(), folder).string();
+        if (entry.is_symlink())
+            files[name] = "(symbolic link to " + std::filesystem::read_symlink(entry).string() + ")";
+        else if (entry.is_directory())
+            files[name] = "(folder)";
+        else if (!entry.is_regular_file())
+            files[name] = "(device)";
+        else
+            files[name] = ReadBytes(entry.path().string());
+    }
+    return files;
+}
+
 static void ReadAll(int from, std::string &into)
 {
     char chunk[4096];

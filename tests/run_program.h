@@ -2,6 +2,7 @@
 #ifndef RUN_PROGRAM_H
 #define RUN_PROGRAM_H
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,10 @@ public:
 private:
     std::string path_;
 };
+
+// Everything under folder by its path there: a file's bytes, or what the
+// entry is instead (a folder, a symbolic link and its target, a device).
+std::map<std::string, std::string> FilesIn(const std::string &folder);
 
 // Runs program with args in dir (a relative program path is taken from
 // there); argv[0] is the path as given.
