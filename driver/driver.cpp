@@ -163,8 +163,7 @@ static int WriteImage(const char *name)
         return Stop(9, "Failed to write output file.\n");
     }
     PrintText("Done.\n");
-    CloseFile(FileHandle);
-    SetOwnerPermission(name);
+    CloseOutputFile(FileHandle, name);
     return 0;
 }
 

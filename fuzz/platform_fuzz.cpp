@@ -144,8 +144,14 @@ void CloseFile(Handle file)
     OpenHandle = NoHandle;
 }
 
-void SetOwnerPermission(const char *)
+int SameExistingFile(const char *, const char *)
 {
+    return 0;
+}
+
+void CloseOutputFile(Handle file, const char *)
+{
+    CloseFile(file);
 }
 
 Byte *AllocateZeroed(unsigned int size)

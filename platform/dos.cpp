@@ -131,10 +131,19 @@ void CloseFile(Handle file)
     CallDos(&registers);
 }
 
-void SetOwnerPermission(const char *name)
+int SameExistingFile(const char *existing, const char *other)
+/* Not asked yet: no run compares two names on DOS. */
+{
+    (void)existing;
+    (void)other;
+    return 0;
+}
+
+void CloseOutputFile(Handle file, const char *name)
 {
     union REGS registers;
 
+    CloseFile(file);
     registers.x.ax = SetAttributes;
     registers.x.cx = Archived;
     registers.x.dx = Offset(name);

@@ -1,4 +1,4 @@
-/* platform.h - the few things that differ between the console and DOS builds */
+/* platform.h - the few things that differ between the console, Windows and DOS builds */
 #ifndef PLATFORM_H
 #define PLATFORM_H
 #include <limits.h>
@@ -37,8 +37,12 @@ int   ReadFile(Handle file, Byte *into, unsigned int count, unsigned int *got);
 /* Nonzero unless the read failed; *got is 0 at the end of the file. */
 int   WriteFile(Handle file, const Byte *from, unsigned int count, unsigned int *put);
 void  CloseFile(Handle file);
-void  SetOwnerPermission(const char *name);
-/* Makes the file readable and writable by its owner; failures are ignored. */
+int   SameExistingFile(const char *existing, const char *other);
+/* Nonzero when a file named existing exists and is the same file as the
+   one named other, by whatever names. */
+void  CloseOutputFile(Handle file, const char *name);
+/* Closes the output file; a regular file, never a device, is then left
+   readable and writable by its owner only. Failures are ignored. */
 
 Byte *AllocateZeroed(unsigned int size);
 /* One zero-filled heap block, or null. */
