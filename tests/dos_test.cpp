@@ -11,8 +11,7 @@
 #include <set>
 #include <sys/wait.h>
 
-#include "program_cases.h"
-#include "run_program.h"
+#include "emulated.h"
 
 namespace {
 
@@ -35,12 +34,6 @@ const char *const DosboxConfig =
     "[serial]\nserial1=dummy\n"     // AUX: nothing attached, so writes fail
     "[autoexec]\n";
 
-std::string WithoutCarriageReturns(std::string text)
-{
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    return text;
-}
-
 // "C007": a name for the folder or file of the nth run of its kind.
 std::string Numbered(char kind, size_t n)
 {
@@ -53,14 +46,6 @@ std::string DosPath(std::string path)
 {
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;
-}
-
-std::set<std::string> NamesIn(const std::string &folder)
-{
-    std::set<std::string> names;
-    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(folder))
-        names.insert(fs::relative(entry.path(), folder).string());
-    return names;
 }
 
 // Runs of the DOS program, all made by one DOSBox start: each is typed in a
@@ -190,9 +175,7 @@ const FaultCase FaultCases[] = {
 
 struct TableRun {
     size_t run;
-    std::string folder;
-    std::vector<std::string> args;
-    std::set<std::string> laidOut;
+    LaidOutCase laidOut;
 };
 
 struct CorpusRun {
@@ -217,11 +200,9 @@ struct DosRuns {
         for (size_t i = 0; i < ProgramCases().size(); i++) {
             const std::string folder = Numbered('C', i);
             TableRun run;
-            run.folder = session.MakeFolder(folder);
-            run.args = LayOut(ProgramCases()[i], run.folder);
-            run.laidOut = NamesIn(run.folder);
+            run.laidOut = LayOutIn(ProgramCases()[i], session.MakeFolder(folder));
             std::string command = DosProgram;
-            for (const std::string &arg : run.args)
+            for (const std::string &arg : run.laidOut.args)
                 command += " " + DosPath(arg);
             run.run = session.Queue(folder, command);
             table.push_back(run);
@@ -291,16 +272,6 @@ const DosRuns &Dos()
     return runs;
 }
 
-// The file a run writes its image to; OUT.IMG beside it when that is in a
-// folder that doesn't exist.
-std::string ImageFile(const ProgramCase &test, const std::string &folder,
-                      const std::vector<std::string> &args)
-{
-    if (test.setup == OutputInMissingFolder)
-        return folder + "/OUT.IMG";
-    return folder + "/" + args[1];
-}
-
 class DosTable : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(DosTable, MatchesTheRowAndTheConsole)
@@ -309,47 +280,16 @@ TEST_P(DosTable, MatchesTheRowAndTheConsole)
     const DosRuns &dos = Dos();
     ASSERT_EQ(dos.problem, "");
     const TableRun &run = dos.table[GetParam()];
-    RunResult got = dos.session.Result(run.run);
-
-    const bool differs = test.dosStatus >= 0 || !test.dosMessage.empty();
-    const int status = test.dosStatus >= 0 ? test.dosStatus : test.status;
-    const std::string message = test.dosMessage.empty() ? test.message : test.dosMessage;
-    EXPECT_EQ(got.status, status);
-    EXPECT_EQ(got.output, BannerText + message);
-    EXPECT_EQ(NamesIn(run.folder), run.laidOut) << "a file was made or removed";
-
-    TempDir dir;
-    RunResult console = RunLexicrunch(dir.Path(), LayOut(test, dir.Path()));
-    EXPECT_EQ(console.status, test.status);
-    EXPECT_EQ(console.output, BannerText + test.message);
-    if (!differs) {
-        EXPECT_EQ(got.status, console.status) << "DOS and console differ";
-        EXPECT_EQ(got.output, console.output) << "DOS and console differ";
-    }
-    if (test.setup == UsageOnly)
-        return;
-    std::string image = ReadBytes(ImageFile(test, run.folder, run.args));
-    if (status == 0) {
-        EXPECT_EQ(Hex(image), Hex(test.image));
-    } else {
-        EXPECT_EQ(image, OldImage) << "an earlier image was changed";
-    }
-    if (got.status == console.status) {
-        EXPECT_EQ(Hex(image), Hex(ReadBytes(ImageFile(test, dir.Path(), run.args))))
-            << "DOS and console wrote different files";
-    }
-}
-
-std::string CaseName(const ::testing::TestParamInfo<size_t> &info)
-{
-    std::string name;
-    for (char c : ProgramCases()[info.param].name)
-        name += isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
+    ExpectLikeConsole(test, run.laidOut, dos.session.Result(run.run),
+                      {test.dosStatus >= 0 ? test.dosStatus : test.status,
+                       test.dosMessage.empty() ? test.message : test.dosMessage,
+                       test.dosStatus >= 0 || !test.dosMessage.empty()});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DosTable, ::testing::Range(size_t(0), ProgramCases().size()),
-                         CaseName);
+                         [](const ::testing::TestParamInfo<size_t> &info) {
+                             return CaseName(info.param);
+                         });
 
 TEST(DosStart, UsageNamesTheProgramAsStarted)
 {
