@@ -160,15 +160,7 @@ const NameCase NameCases[] = {
 
 // Faults that DOS devices produce, beside the console's way to the same
 // status, or its run on the same arguments.
-struct FaultCase {
-    const char *name;
-    const char *output;          // on DOS
-    const char *consoleOutput;
-    int status;
-    const char *message;
-};
-
-const FaultCase FaultCases[] = {
+const OutputCase FaultCases[] = {
     {"write fails", "AUX", "/dev/full", 9, "Failed to write output file.\n"},
     {"output is a folder", ".", ".", 8, "Can't write output file.\n"},
 };
@@ -332,7 +324,7 @@ TEST(DosFaults, DevicesFailAsFilesDo)
     const DosRuns &dos = Dos();
     ASSERT_EQ(dos.problem, "");
     for (size_t i = 0; i < std::size(FaultCases); i++) {
-        const FaultCase &fault = FaultCases[i];
+        const OutputCase &fault = FaultCases[i];
         SCOPED_TRACE(fault.name);
         RunResult got = dos.session.Result(dos.faults[i]);
         EXPECT_EQ(got.status, fault.status);

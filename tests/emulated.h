@@ -35,6 +35,16 @@ struct BuildExpectation {
 void ExpectLikeConsole(const ProgramCase &test, const LaidOutCase &run, const RunResult &got,
                        const BuildExpectation &expected);
 
+// An output name that only the build under test has, beside the console's
+// counterpart giving the same status.
+struct OutputCase {
+    const char *name;
+    const char *output;          // for the build under test
+    const char *consoleOutput;
+    int status;
+    const char *message;
+};
+
 // Test names made of the cases' names.
 std::string CaseName(size_t index);
 #endif

@@ -118,18 +118,10 @@ TEST(WindowsStart, UsageNamesTheProgramAsStarted)
     }
 }
 
-// Outputs that are devices or read-only files, beside the console's run on
-// its own counterpart.
-struct OutputCase {
-    const char *name;
-    const char *output;          // on Windows
-    const char *consoleOutput;
-    int status;
-    const char *message;
-};
-
 TEST(WindowsOutput, DevicesAndAttributes)
 {
+    // Devices and a new file as the output, beside the console's run on its
+    // own counterpart.
     const OutputCase cases[] = {
         {"NUL device", "NUL", "/dev/null", 0, "Done.\n"},
         {"NUL with an extension", "nul.txt", "/dev/null", 0, "Done.\n"},
