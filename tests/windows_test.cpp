@@ -40,7 +40,7 @@ public:
             std::system("wineboot --init >/dev/null 2>&1");   // once per build tree
         // The first start brings up Wine's own services, which would keep a
         // test's output pipe open for as long as the server runs.
-        std::system("wineserver --persistent && wine cmd /c exit >/dev/null 2>&1");
+        std::system("wineserver --persistent=30 && wine cmd /c exit >/dev/null 2>&1");
     }
 
     void TearDown() override { std::system("wineserver --kill"); }
