@@ -1,7 +1,8 @@
 #!/bin/sh
 # test.sh - installs what is missing, builds, and runs every test and check:
 # the suite, the suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# the DOS comparison and a short fuzz run.
+# the DOS comparison under DOSBox, the Windows comparison under Wine, the
+# installation and package tests, the manual pages and a short fuzz run.
 set -e
 cd "$(dirname "$0")"
 scripts/install-missing.sh $(cat scripts/packages.txt)
@@ -16,7 +17,7 @@ status=0
 echo "== fuzzing, a short run"
 fuzz/run.sh --runs 8000 || status=1
 echo "== sanitizer build"
-(cd build-sanitize && ctest --output-on-failure --no-tests=error -j "$jobs" -LE dos) || status=1
+(cd build-sanitize && ctest --output-on-failure --no-tests=error -j "$jobs" -LE "dos|package") || status=1
 echo "== release build"
 (cd build && ctest --output-on-failure --no-tests=error -j "$jobs") || status=1
 exit $status

@@ -1,5 +1,15 @@
-/* console.cpp - files, memory and messages on a POSIX console */
-#define _POSIX_C_SOURCE 200809L   /* fchmod, for the width check's plain C too */
+/* console.cpp - files, memory and messages on a POSIX console, and on
+   Windows through MinGW's C library */
+#ifdef _WIN32
+#define ReadFile  Win32ReadFile    /* two names the platform layer has its own use for */
+#define WriteFile Win32WriteFile
+#include <windows.h>
+#include <io.h>
+#undef ReadFile
+#undef WriteFile
+#elif !defined(_POSIX_C_SOURCE)
+#define _POSIX_C_SOURCE 200809L    /* fchmod, also when checked as C99 */
+#endif
 #include "platform/platform.h"
 #include <fcntl.h>
 #include <stdio.h>
@@ -10,14 +20,18 @@
 
 #define OwnerReadWrite 0600
 
+#ifndef O_BINARY
+#define O_BINARY 0                 /* POSIX files are raw bytes already */
+#endif
+
 Handle OpenForReading(const char *name)
 {
-    return (Handle)open(name, O_RDONLY);
+    return (Handle)open(name, O_RDONLY | O_BINARY);
 }
 
 Handle CreateForWriting(const char *name)
 {
-    return (Handle)open(name, O_WRONLY | O_CREAT | O_TRUNC, OwnerReadWrite);
+    return (Handle)open(name, O_WRONLY | O_CREAT | O_TRUNC | O_BINARY, OwnerReadWrite);
 }
 
 int QueryFileSize(Handle file, DWord *size)
@@ -58,17 +72,56 @@ void CloseFile(Handle file)
     close((int)file);
 }
 
+#ifdef _WIN32
+/* MinGW's stat gives every file the inode 0, so a file is known by its
+   volume and file index; its one permission is the read-only attribute. */
+static int IdentifyFile(const char *name, BY_HANDLE_FILE_INFORMATION *information)
+{
+    HANDLE file;
+    BOOL   known;
+
+    file = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    known = GetFileInformationByHandle(file, information);
+    CloseHandle(file);
+    return known != 0;
+}
+
 int SameExistingFile(const char *existing, const char *other)
 {
-    struct stat first, second;
+    BY_HANDLE_FILE_INFORMATION one, two;
 
-    return stat(existing, &first) == 0 && stat(other, &second) == 0
-           && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return IdentifyFile(existing, &one) && IdentifyFile(other, &two)
+        && one.dwVolumeSerialNumber == two.dwVolumeSerialNumber
+        && one.nFileIndexHigh == two.nFileIndexHigh
+        && one.nFileIndexLow == two.nFileIndexLow;
 }
 
 void CloseOutputFile(Handle file, const char *name)
-/* Through the handle, so the file written gets the permission, whatever
-   link led to it; a device keeps its own. */
+{
+    DWORD attributes;
+    int   onDisk;
+
+    onDisk = GetFileType((HANDLE)_get_osfhandle((int)file)) == FILE_TYPE_DISK;
+    close((int)file);
+    attributes = GetFileAttributesA(name);
+    if (onDisk && attributes != INVALID_FILE_ATTRIBUTES
+        && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        SetFileAttributesA(name, attributes & ~(DWORD)FILE_ATTRIBUTE_READONLY);
+}
+#else
+int SameExistingFile(const char *existing, const char *other)
+{
+    struct stat one, two;
+
+    return stat(existing, &one) == 0 && stat(other, &two) == 0
+        && one.st_dev == two.st_dev && one.st_ino == two.st_ino;
+}
+
+void CloseOutputFile(Handle file, const char *name)
+/* Through the handle: the file written gets the permission, never a device. */
 {
     struct stat status;
 
@@ -77,6 +130,7 @@ void CloseOutputFile(Handle file, const char *name)
         fchmod((int)file, OwnerReadWrite);
     close((int)file);
 }
+#endif
 
 Byte *AllocateZeroed(unsigned int size)
 {

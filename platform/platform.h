@@ -1,4 +1,4 @@
-/* platform.h - the few things that differ between the console and DOS builds */
+/* platform.h - the few things that differ between the console, Windows and DOS builds */
 #ifndef PLATFORM_H
 #define PLATFORM_H
 #include <limits.h>

@@ -7,7 +7,7 @@ root=$1
 LC_ALL=C
 export LC_ALL
 shift
-library='read|write|calloc|memmove|memchr|open|close|fstat|fchmod|printf|fputs|exit'
+library='read|write|calloc|memmove|memchr|open|close|stat|fstat|fchmod|printf|fputs|exit'
 status=0
 for source in "$@"; do
     warnings=$(gcc -x c -std=c99 -DWIDTH_CHECK -Wtraditional-conversion -fsyntax-only \

@@ -13,8 +13,7 @@
 #include <set>
 #include <sys/wait.h>
 
-#include "program_cases.h"
-#include "run_program.h"
+#include "emulated.h"
 
 namespace {
 
@@ -37,12 +36,6 @@ const char *const DosboxConfig =
     "[serial]\nserial1=dummy\n"     // AUX: nothing attached, so writes fail
     "[autoexec]\n";
 
-std::string WithoutCarriageReturns(std::string text)
-{
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    return text;
-}
-
 // "C007": a name for the folder or file of the nth run of its kind.
 std::string Numbered(char kind, size_t n)
 {
@@ -51,35 +44,10 @@ std::string Numbered(char kind, size_t n)
     return name;
 }
 
-std::string UpperCase(std::string name)
-{
-    for (char &c : name)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return name;
-}
-
 std::string DosPath(std::string path)
 {
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;
-}
-
-// FilesIn with the names in upper case: DOS names carry no case, and DOSBox
-// makes a new file's name upper case on the host.
-std::map<std::string, std::string> DosFilesIn(const std::string &folder)
-{
-    std::map<std::string, std::string> files;
-    for (auto &[name, bytes] : FilesIn(folder))
-        files[UpperCase(name)] = bytes;
-    return files;
-}
-
-std::set<std::string> NamesIn(const std::string &folder)
-{
-    std::set<std::string> names;
-    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(folder))
-        names.insert(fs::relative(entry.path(), folder).string());
-    return names;
 }
 
 // Runs of the DOS program, all made by one DOSBox start: each is typed in a
@@ -194,15 +162,7 @@ const NameCase NameCases[] = {
 
 // Faults that DOS devices produce, beside the console's way to the same
 // status, or its run on the same arguments.
-struct FaultCase {
-    const char *name;
-    const char *output;          // on DOS
-    const char *consoleOutput;
-    int status;
-    const char *message;
-};
-
-const FaultCase FaultCases[] = {
+const OutputCase FaultCases[] = {
     {"write fails", "AUX", "/dev/full", 9, "Failed to write output file.\n"},
     {"output is a folder", ".", ".", 8, "Can't write output file.\n"},
 };
@@ -238,9 +198,7 @@ const DosNameCase DosNameCases[] = {
 
 struct TableRun {
     size_t run;
-    std::string folder;
-    std::vector<std::string> args;
-    std::map<std::string, std::string> laidOut;
+    LaidOutCase laidOut;
 };
 
 struct CorpusRun {
@@ -266,11 +224,9 @@ struct DosRuns {
         for (size_t i = 0; i < ProgramCases().size(); i++) {
             const std::string folder = Numbered('C', i);
             TableRun run;
-            run.folder = session.MakeFolder(folder);
-            run.args = LayOut(ProgramCases()[i], run.folder);
-            run.laidOut = DosFilesIn(run.folder);
+            run.laidOut = LayOutIn(ProgramCases()[i], session.MakeFolder(folder));
             std::string command = DosProgram;
-            for (const std::string &arg : run.args)
+            for (const std::string &arg : run.laidOut.args)
                 command += " " + DosPath(arg);
             run.run = session.Queue(folder, command);
             table.push_back(run);
@@ -364,46 +320,16 @@ TEST_P(DosTable, MatchesTheRowAndTheConsole)
     const DosRuns &dos = Dos();
     ASSERT_EQ(dos.problem, "");
     const TableRun &run = dos.table[GetParam()];
-    RunResult got = dos.session.Result(run.run);
-
-    const bool differs = test.dosStatus >= 0 || !test.dosMessage.empty();
-    const int status = test.dosStatus >= 0 ? test.dosStatus : test.status;
-    const std::string message = test.dosMessage.empty() ? test.message : test.dosMessage;
-    EXPECT_EQ(got.status, status);
-    EXPECT_EQ(got.output, BannerText + message);
-    std::map<std::string, std::string> files = run.laidOut;
-    if (test.setup != UsageOnly && status == 0)
-        files[UpperCase(run.args[1])] = test.image;
-    const std::map<std::string, std::string> after = DosFilesIn(run.folder);
-    EXPECT_EQ(after, files) << "a file other than the image was made, removed or changed";
-
-    TempDir dir;
-    RunResult console = RunLexicrunch(dir.Path(), LayOut(test, dir.Path()));
-    EXPECT_EQ(console.status, test.status);
-    EXPECT_EQ(console.output, BannerText + test.message);
-    if (!differs) {
-        EXPECT_EQ(got.status, console.status) << "DOS and console differ";
-        EXPECT_EQ(got.output, console.output) << "DOS and console differ";
-    }
-    if (test.setup == UsageOnly)
-        return;
-    if (status == 0) {
-        EXPECT_EQ(Hex(after.at(UpperCase(run.args[1]))), Hex(test.image));
-    } else {
-        EXPECT_EQ(after.at("OUT.IMG"), OldImage) << "an earlier image was changed";
-    }
-    if (got.status == console.status) {
-        EXPECT_EQ(after, DosFilesIn(dir.Path())) << "DOS and console left different files";
-    }
-}
-
-std::string CaseName(const ::testing::TestParamInfo<size_t> &info)
-{
-    return TestName(ProgramCases()[info.param].name);
+    ExpectLikeConsole(test, run.laidOut, dos.session.Result(run.run),
+                      {test.dosStatus >= 0 ? test.dosStatus : test.status,
+                       test.dosMessage.empty() ? test.message : test.dosMessage,
+                       test.dosStatus >= 0 || !test.dosMessage.empty()});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DosTable, ::testing::Range(size_t(0), ProgramCases().size()),
-                         CaseName);
+                         [](const ::testing::TestParamInfo<size_t> &info) {
+                             return CaseName(info.param);
+                         });
 
 TEST(DosStart, UsageNamesTheProgramAsStarted)
 {
@@ -446,7 +372,7 @@ TEST(DosFaults, DevicesFailAsFilesDo)
     const DosRuns &dos = Dos();
     ASSERT_EQ(dos.problem, "");
     for (size_t i = 0; i < std::size(FaultCases); i++) {
-        const FaultCase &fault = FaultCases[i];
+        const OutputCase &fault = FaultCases[i];
         SCOPED_TRACE(fault.name);
         RunResult got = dos.session.Result(dos.faults[i]);
         EXPECT_EQ(got.status, fault.status);
@@ -478,7 +404,7 @@ TEST(DosFiles, OwnFilesByOtherNamesAndDevicesAsOutput)
             {test.keywords ? "KW.BIN" : "KEYWORDS.BIN", SmallTable()},
             {"OUT.IMG", OldImage},
             {"SUB", "(folder)"}};
-        EXPECT_EQ(DosFilesIn(dos.session.HostPath(Numbered('D', i))), files);
+        EXPECT_EQ(FilesByUpperName(dos.session.HostPath(Numbered('D', i))), files);
     }
 }
 

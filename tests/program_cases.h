@@ -43,6 +43,8 @@ struct ProgramCase {
     int argumentCount = 0;               // for UsageOnly
     int dosStatus = -1;                  // where DOS differs by design
     std::string dosMessage = {};
+    int windowsStatus = -1;              // where Windows differs by design
+    std::string windowsMessage = {};
 };
 
 // Writes the case's files into folder; answers the arguments to run with.

@@ -1,0 +1,70 @@
+#!/bin/sh
+# installed_test.sh install|deb BUILD [PROGRAM...] - installs the console
+# build into a temporary prefix (cmake --install), or unpacks the Debian
+# package that CPack makes of it (dpkg-deb -x); checks that exactly the
+# programs, their manual pages and the examples are there, then converts the
+# example listing with the installed programs and compares the image with
+# the build's own.
+set -e
+mode=$1
+build=$2
+shift 2
+programs="lexicrunch lexikeys $*"
+dir=$(mktemp -d /tmp/lexicrunch-installed-XXXXXX)
+trap 'rm -rf "$dir"' EXIT
+fail() {
+    echo "$mode: $*" >&2
+    exit 1
+}
+
+case $mode in
+install)
+    cmake --install "$build" --prefix "$dir/root" >"$dir/log" 2>&1 || fail "$(cat "$dir/log")"
+    prefix=$dir/root
+    ;;
+deb)
+    cpack --config "$build/CPackConfig.cmake" -B "$dir/package" >"$dir/log" 2>&1 \
+        || fail "$(cat "$dir/log")"
+    package=$(ls "$dir"/package/*.deb)
+    dpkg-deb -x "$package" "$dir/root"
+    prefix=$dir/root/usr
+    depends=$(dpkg-deb -f "$package" Depends)
+    echo "Depends: $depends"
+    for library in libc6 libstdc++6; do   # lexicrunch needs the first, lexikeys both
+        case $depends in
+        *"$library "*) ;;
+        *) fail "no dependency on $library" ;;
+        esac
+    done
+    ;;
+*)
+    fail "usage: installed_test.sh install|deb BUILD [PROGRAM...]"
+    ;;
+esac
+
+examples=share/doc/lexicrunch/examples
+expected=$(for program in $programs; do
+               echo "bin/$program"
+               echo "share/man/man1/$program.1"
+           done
+           for file in keywords.txt keywords.bin example.bas; do echo "$examples/$file"; done)
+found=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
+[ "$found" = "$(echo "$expected" | sort)" ] || fail "installed files:
+$found"
+
+mkdir "$dir/work"
+cd "$dir/work"
+"$prefix/bin/lexikeys" "$prefix/$examples/keywords.txt" keywords.bin
+cmp keywords.bin "$prefix/$examples/keywords.bin" || fail "lexikeys compiled another keyword file"
+"$prefix/bin/lexicrunch" "$prefix/$examples/example.bas" game.img keywords.bin >run.log \
+    || fail "lexicrunch ended with status $?: $(cat run.log)"
+"$build/lexicrunch" "$prefix/$examples/example.bas" build.img "$build/keywords.bin" >/dev/null
+cmp game.img build.img || fail "the installed lexicrunch wrote another image"
+case " $programs " in
+*" lexilist "*)
+    "$prefix/bin/lexilist" game.img listed.bas keywords.bin || fail "lexilist ended with status $?"
+    "$prefix/bin/lexicrunch" listed.bas again.img keywords.bin >/dev/null
+    cmp game.img again.img || fail "the listing converts to another image"
+    ;;
+esac
+echo "$mode: the installed programs convert the example"

@@ -1,0 +1,277 @@
+// windows_test.cpp - the Windows programs under Wine on the whole-program
+// cases, held to each row's expectation and to what the console programs do
+// with the same files; then what only Windows has: CR LF messages, devices,
+// the read-only attribute, names that differ only in case, the .zip.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "emulated.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string Build = WINDOWS_BUILD;
+const std::string Lexicrunch = Build + "/lexicrunch.exe";
+const std::string Lexikeys = Build + "/lexikeys/lexikeys.exe";
+const std::string Lexilist = Build + "/lexilist/lexilist.exe";
+const std::string Probe = Build + "/samefile_probe.exe";
+
+// Wine in a prefix of the build's own, silent, with no display and without
+// the .NET and HTML engines that a new prefix would offer to fetch. One
+// wineserver, kept running from the first case to the last, serves every
+// start, which then takes some 40 ms.
+class WineSession : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        setenv("WINEPREFIX", WINE_PREFIX, 1);
+        setenv("WINEDEBUG", "-all", 1);
+        setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        if (!FileExists(std::string(WINE_PREFIX) + "/system.reg"))
+            std::system("wineboot --init >/dev/null 2>&1");   // once per build tree
+        // The first start brings up Wine's own services, which would keep a
+        // test's output pipe open for as long as the server runs.
+        std::system("wineserver --persistent=30 && wine cmd /c exit >/dev/null 2>&1");
+    }
+
+    void TearDown() override { std::system("wineserver --kill"); }
+};
+
+const ::testing::Environment *const Session =
+    ::testing::AddGlobalTestEnvironment(new WineSession);
+
+RunResult RunUnderWine(const std::string &program, const std::string &dir,
+                       std::vector<std::string> args)
+{
+    args.insert(args.begin(), program);
+    return RunProgram(WINE_PATH, dir, args);
+}
+
+// text with every line feed as CR LF, as the Windows C library prints it.
+std::string WithCarriageReturns(const std::string &text)
+{
+    std::string ended;
+    for (char c : text)
+        ended += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return ended;
+}
+
+bool OwnerMayWrite(const std::string &path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && (status.st_mode & S_IWUSR) != 0;
+}
+
+class WindowsTable : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(WindowsTable, MatchesTheRowAndTheConsole)
+{
+    const ProgramCase &test = ProgramCases()[GetParam()];
+    TempDir dir;
+    LaidOutCase run = LayOutIn(test, dir.Path());
+    RunResult got = RunUnderWine(Lexicrunch, dir.Path(), run.args);
+    EXPECT_EQ(got.output, WithCarriageReturns(WithoutCarriageReturns(got.output)))
+        << "a line feed without its carriage return";
+    const bool differs = test.windowsStatus >= 0;
+    ExpectLikeConsole(test, run, got,
+                      {differs ? test.windowsStatus : test.status,
+                       differs ? test.windowsMessage : test.message, differs});
+    // The permission step: the file written is not read-only.
+    if (got.status == 0 && test.setup != UsageOnly) {
+        EXPECT_TRUE(OwnerMayWrite(dir.File(run.args[1])));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowsTable, ::testing::Range(size_t(0), ProgramCases().size()),
+                         [](const ::testing::TestParamInfo<size_t> &info) {
+                             return CaseName(info.param);
+                         });
+
+TEST(WindowsStart, UsageNamesTheProgramAsStarted)
+{
+    // Wine hands the program its full path, Z:\... with a drive.
+    const struct {
+        const char *copy;
+        const char *shown;
+    } cases[] = {
+        {"lexicrunch.exe", "LEXICRUNCH"},
+        {"tools/CONV.OLD.EXE", "CONV.OLD"},
+        {"x", "X"},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.copy);
+        TempDir dir;
+        fs::create_directories(fs::path(dir.File(test.copy)).parent_path());
+        fs::copy_file(Lexicrunch, dir.File(test.copy));
+        RunResult got = RunUnderWine(dir.File(test.copy), dir.Path(), {});
+        EXPECT_EQ(got.status, 2);
+        EXPECT_EQ(got.output, WithCarriageReturns(BannerText + UsageText(test.shown)));
+    }
+}
+
+TEST(WindowsOutput, DevicesAndAttributes)
+{
+    // Devices and a new file as the output, beside the console's run on its
+    // own counterpart.
+    const OutputCase cases[] = {
+        {"NUL device", "NUL", "/dev/null", 0, "Done.\n"},
+        {"NUL with an extension", "nul.txt", "/dev/null", 0, "Done.\n"},
+        {"write fails", "Z:\\dev\\full", "/dev/full", 9, "Failed to write output file.\n"},
+        {"new file", "NEW.IMG", "NEW.IMG", 0, "Done.\n"},
+    };
+    for (const OutputCase &test : cases) {
+        SCOPED_TRACE(test.name);
+        TempDir dir, consoleDir;
+        for (const TempDir *at : {&dir, &consoleDir}) {
+            WriteBytes(at->File("IN.BAS"), "10 PRINT 1\n");
+            WriteBytes(at->File("KW.BIN"), SmallTable());
+        }
+        RunResult got = RunUnderWine(Lexicrunch, dir.Path(), {"IN.BAS", test.output, "KW.BIN"});
+        RunResult console =
+            RunLexicrunch(consoleDir.Path(), {"IN.BAS", test.consoleOutput, "KW.BIN"});
+        EXPECT_EQ(got.status, test.status);
+        EXPECT_EQ(got.output, WithCarriageReturns(BannerText + std::string(test.message)));
+        EXPECT_EQ(got.status, console.status);
+        EXPECT_EQ(NamesIn(dir.Path()), NamesIn(consoleDir.Path()));
+        if (FileExists(dir.File(test.output))) {
+            EXPECT_EQ(ReadBytes(dir.File(test.output)), ReadBytes(consoleDir.File(test.output)));
+            EXPECT_TRUE(OwnerMayWrite(dir.File(test.output)));
+        }
+    }
+}
+
+TEST(WindowsOutput, ReadOnlyAttributeIsCleared)
+{
+    // Wine shows a file that nobody may write as read-only; only root may
+    // still write it, and then the run clears the attribute.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root";
+    TempDir dir;
+    WriteBytes(dir.File("IN.BAS"), "10 PRINT 1\n");
+    WriteBytes(dir.File("KW.BIN"), SmallTable());
+    WriteBytes(dir.File("OUT.IMG"), OldImage);
+    chmod(dir.File("OUT.IMG").c_str(), 0444);
+    RunResult got = RunUnderWine(Lexicrunch, dir.Path(), {"IN.BAS", "OUT.IMG", "KW.BIN"});
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(Hex(ReadBytes(dir.File("OUT.IMG"))), "09 80 0A 00 80 20 31 00");
+    struct stat status;
+    ASSERT_EQ(stat(dir.File("OUT.IMG").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0644u) << "Wine gives the owner write permission back, "
+                                               "nothing else";
+}
+
+TEST(WindowsFiles, SameFileByAnyName)
+{
+    // What the platform layer answers for two names, on Windows (volume and
+    // file index) and on the console (device and inode).
+    const struct {
+        const char *existing;
+        const char *other;
+        const char *windows;
+        const char *console;
+    } cases[] = {
+        {"A.BAS", "A.BAS", "1", "1"},
+        {"A.BAS", "a.bas", "1", "0"},          // Windows names ignore case
+        {"A.BAS", "./SUB/../A.BAS", "1", "1"},
+        {"A.BAS", "LINK.BAS", "1", "1"},       // a hard link
+        {"A.BAS", "SYM.BAS", "1", "1"},        // a symbolic link, followed
+        {"A.BAS", "B.BAS", "0", "0"},          // same size and bytes, another file
+        {"NONE.BAS", "NONE.BAS", "0", "0"},
+        {"A.BAS", "NONE.BAS", "0", "0"},
+        {"SUB", "SUB", "1", "1"},
+    };
+    TempDir dir;
+    WriteBytes(dir.File("A.BAS"), "10 A\n");
+    WriteBytes(dir.File("B.BAS"), "10 A\n");
+    fs::create_directory(dir.File("SUB"));
+    fs::create_hard_link(dir.File("A.BAS"), dir.File("LINK.BAS"));
+    fs::create_symlink("A.BAS", dir.File("SYM.BAS"));
+    for (const auto &test : cases) {
+        SCOPED_TRACE(std::string(test.existing) + " " + test.other);
+        RunResult got = RunUnderWine(Probe, dir.Path(), {test.existing, test.other});
+        RunResult console = RunProgram(PROBE_PATH, dir.Path(), {test.existing, test.other});
+        EXPECT_EQ(got.output, test.windows + std::string("\r\n"));
+        EXPECT_EQ(console.output, test.console + std::string("\n"));
+    }
+}
+
+TEST(WindowsCompanions, LexikeysWritesTheSameFile)
+{
+    TempDir dir;
+    WriteBytes(dir.File("LIST.TXT"), WithCarriageReturns(ReadBytes(std::string(SOURCE_ROOT) +
+                                                                   "/examples/keywords.txt")));
+    WriteBytes(dir.File("BAD.TXT"), "PRINT\r\nlower\r\n");
+    RunResult got = RunUnderWine(Lexikeys, dir.Path(), {"LIST.TXT", "KW.BIN"});
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(Hex(ReadBytes(dir.File("KW.BIN"))), Hex(ReadBytes(EXAMPLE_KEYWORDS)));
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"BAD.TXT", "BAD.BIN"}, std::vector<std::string>{}}) {
+        got = RunUnderWine(Lexikeys, dir.Path(), args);
+        RunResult console = RunProgram(LEXIKEYS_PATH, dir.Path(), args);
+        EXPECT_NE(got.status, 0);
+        EXPECT_EQ(got.status, console.status);
+        EXPECT_EQ(WithoutCarriageReturns(got.errors), console.errors);
+        EXPECT_FALSE(FileExists(dir.File("BAD.BIN")));
+    }
+}
+
+#ifdef LEXILIST_PATH
+TEST(WindowsCompanions, LexilistWritesTheSameListing)
+{
+    TempDir dir;
+    WriteBytes(dir.File("KW.BIN"), ReadBytes(EXAMPLE_KEYWORDS));
+    WriteBytes(dir.File("IN.BAS"), ReadBytes(std::string(SOURCE_ROOT) + "/examples/example.bas"));
+    ASSERT_EQ(RunLexicrunch(dir.Path(), {"IN.BAS", "GAME.IMG", "KW.BIN"}).status, 0);
+    RunResult got = RunUnderWine(Lexilist, dir.Path(), {"GAME.IMG", "WIN.BAS", "KW.BIN"});
+    RunResult console = RunProgram(LEXILIST_PATH, dir.Path(), {"GAME.IMG", "CON.BAS", "KW.BIN"});
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.status, console.status);
+    EXPECT_EQ(WithoutCarriageReturns(got.errors), console.errors);
+    EXPECT_EQ(Hex(ReadBytes(dir.File("WIN.BAS"))), Hex(ReadBytes(dir.File("CON.BAS"))));
+}
+#endif
+
+TEST(WindowsZip, UnpackedProgramsConvertTheExample)
+{
+    TempDir dir;
+    std::string cpack = "cpack --config " + Build + "/CPackConfig.cmake -B " + dir.Path() +
+                        " >" + dir.File("cpack.log") + " 2>&1";
+    ASSERT_EQ(std::system(cpack.c_str()), 0) << ReadBytes(dir.File("cpack.log"));
+    std::string zip;
+    for (const fs::directory_entry &entry : fs::directory_iterator(dir.Path()))
+        if (entry.path().extension() == ".zip")
+            zip = entry.path().string();
+    ASSERT_NE(zip, "");
+    fs::create_directory(dir.File("unpacked"));
+    std::string unpack = "cd " + dir.File("unpacked") + " && cmake -E tar xf " + zip;
+    ASSERT_EQ(std::system(unpack.c_str()), 0);
+    const std::string top = dir.File("unpacked/" + fs::path(zip).stem().string());
+    std::set<std::string> expected = {"README.txt", "LEXIC16.COM", "lexicrunch.exe",
+                                      "lexikeys.exe", "examples", "examples/keywords.txt",
+                                      "examples/keywords.bin", "examples/example.bas"};
+    if (FileExists(Lexilist))
+        expected.insert("lexilist.exe");
+    EXPECT_EQ(NamesIn(top), expected);
+    std::string readme = ReadBytes(top + "/README.txt");
+    EXPECT_EQ(readme, WithCarriageReturns(WithoutCarriageReturns(readme)));
+
+    RunResult got = RunUnderWine(top + "/lexicrunch.exe", top + "/examples",
+                                 {"example.bas", "GAME.IMG", "keywords.bin"});
+    EXPECT_EQ(got.status, 0);
+    TempDir consoleDir;
+    WriteBytes(consoleDir.File("IN.BAS"), ReadBytes(top + "/examples/example.bas"));
+    RunResult console = RunLexicrunch(consoleDir.Path(), {"IN.BAS", "GAME.IMG", EXAMPLE_KEYWORDS});
+    EXPECT_EQ(console.status, 0);
+    EXPECT_EQ(Hex(ReadBytes(top + "/examples/GAME.IMG")), Hex(ReadBytes(consoleDir.File("GAME.IMG"))));
+}
+
+}  // namespace
