@@ -23,7 +23,7 @@ static DWord RecordEnd(DWord at)
     text = at + 4;
     if (text >= ProgramBufferSize)
         return NoLine;
-    length = LeadingNonZero(ProgramBuffer + text, (unsigned int)(ProgramBufferSize - text));
+    length = FindByte(ProgramBuffer + text, (unsigned int)(ProgramBufferSize - text), 0U);
     return text + length == ProgramBufferSize ? NoLine : text + length + 1;
 }
 
@@ -42,11 +42,22 @@ static int HoldsLine(DWord at)
     return at != NoLine && StoredNumber(at) != 0;
 }
 
+static void Shift(DWord from, DWord to, DWord end)
+/* Moves the bytes from from up to end so that they start at to. */
+{
+    MoveBytes(ProgramBuffer + to, ProgramBuffer + from, (unsigned int)(end - from));
+}
+
+static void ClearFrom(DWord at, DWord end)
+{
+    for (; at < end; at++)
+        ProgramBuffer[at] = 0;
+}
+
 static void OpenGap(DWord count)
 /* Moves the records from InsertPos on up by count bytes. */
 {
-    MoveBytes(ProgramBuffer + InsertPos + count, ProgramBuffer + InsertPos,
-              (unsigned int)(ProgramEnd - InsertPos));
+    Shift(InsertPos, InsertPos + count, ProgramEnd);
     ProgramEnd += count;
 }
 
@@ -83,27 +94,41 @@ static int HoldsNumber(DWord at, DWord number)
     return HoldsLine(at) && StoredNumber(at) == number;
 }
 
-static int KeepsOrder(DWord stored)
-/* True when a record with this number at InsertPos keeps the numbers rising:
-   appended above every number, or put where the last search said it goes. */
+static DWord NumberAt(DWord at)
+/* What GetLineNumber answers with InsertPos at at. */
 {
-    if (InsertPos == ProgramEnd && stored > Highest)
-        return 1;
-    return InsertPos == Bound && stored == BoundLine && GetLineNumber() != stored;
+    return at + 3 >= ProgramBufferSize || StoredNumber(at) == 0 ? NoLine : StoredNumber(at);
+}
+
+static void NoteInsertion(DWord number, DWord at, DWord end, DWord following)
+/* Keeps the numbers known to rise only when a record with this number, put
+   at at of a program that ends at end in front of the number following, is
+   appended above every number or put where the last search said it goes. */
+{
+    DWord stored;
+
+    stored = number & 0xFFFFUL;
+    if (!(at == end && stored > Highest)
+        && !(at == Bound && stored == BoundLine && following != stored))
+        Ascending = 0;
+    Bound = NoLine;
+    if (stored > Highest)
+        Highest = stored;
+}
+
+static void WriteHeader(DWord at, DWord number)
+{
+    ProgramBuffer[at] = 0;
+    ProgramBuffer[at + 1] = 0;
+    ProgramBuffer[at + 2] = (Byte)(number & 0xFFU);
+    ProgramBuffer[at + 3] = (Byte)(number >> 8 & 0xFFU);
 }
 
 void InsertLineHeader(DWord number)
 {
-    if (!KeepsOrder(number & 0xFFFFUL))
-        Ascending = 0;
-    Bound = NoLine;
+    NoteInsertion(number, InsertPos, ProgramEnd, GetLineNumber());
     OpenGap((DWord)4);
-    ProgramBuffer[InsertPos] = 0;
-    ProgramBuffer[InsertPos + 1] = 0;
-    ProgramBuffer[InsertPos + 2] = (Byte)(number & 0xFFU);
-    ProgramBuffer[InsertPos + 3] = (Byte)(number >> 8 & 0xFFU);
-    if ((number & 0xFFFFUL) > Highest)
-        Highest = number & 0xFFFFUL;
+    WriteHeader(InsertPos, number);
     InsertPos += 4;
 }
 
@@ -173,30 +198,85 @@ DWord FindNearestLine(DWord number, DWord *found)
     return best;
 }
 
-void DeleteLine(DWord number)
+static DWord HeldAt(DWord number)
+/* The first record holding number, or NoLine. */
 {
-    DWord at, end, length;
-
     if (Ascending && Bound != NoLine && BoundLine == number)
-        at = HoldsNumber(Bound, number) ? Bound : NoLine;
-    else if (Ascending && GetLineNumber() == number)
-        at = InsertPos;                  /* numbers rise, so it is the only one */
-    else
-        at = FindLine(number);
-    if (at == NoLine)
-        return;
+        return HoldsNumber(Bound, number) ? Bound : NoLine;
+    if (Ascending && GetLineNumber() == number)
+        return InsertPos;                /* numbers rise, so it is the only one */
+    return FindLine(number);
+}
+
+static DWord RecordLength(DWord at)
+{
+    DWord end;
+
     end = RecordEnd(at);
     if (end == NoLine)
         Fail(99, "OH CRAP: DeleteLine couldn't find the end of the line.", (DWord)0);
-    length = end - at;
-    if (InsertPos >= end)
+    return end - at;
+}
+
+void DeleteLine(DWord number)
+{
+    DWord at, length;
+
+    at = HeldAt(number);
+    if (at == NoLine)
+        return;
+    length = RecordLength(at);
+    if (InsertPos >= at + length)
         InsertPos -= length;
-    MoveBytes(ProgramBuffer + at, ProgramBuffer + end, (unsigned int)(ProgramEnd - end));
+    Shift(at + length, at, ProgramEnd);
     ProgramEnd -= length;
-    for (end = ProgramEnd; end < ProgramEnd + length; end++)
-        ProgramBuffer[end] = 0;
+    ClearFrom(ProgramEnd, ProgramEnd + length);
     Bound = at;                          /* what followed it is higher */
     BoundLine = number;
+}
+
+int PutLine(DWord number, const Byte *text, DWord count)
+/* As DeleteLine, then InsertLineHeader and InsertLineText, with each byte
+   moved once at most: over the old record when it stands where the new one
+   goes, or only the records between the two places and the rest by the
+   difference in size. */
+{
+    DWord old, length, size, place, end, at;
+
+    old = HeldAt(number);
+    length = old == NoLine ? 0 : RecordLength(old);
+    size = 4 + count;
+    if (ProgramEnd - length + size > ProgramLimit)
+        return 0;
+    place = InsertPos;                   /* where DeleteLine would leave it */
+    if (old != NoLine) {
+        if (InsertPos >= old + length)
+            place -= length;
+        Bound = old;
+        BoundLine = number;
+    }
+    NoteInsertion(number, place, ProgramEnd - length,
+                  NumberAt(place == old ? old + length : InsertPos));
+    end = ProgramEnd;
+    if (old == NoLine) {
+        Shift(InsertPos, InsertPos + size, end);
+    } else if (place == old) {           /* the old record stood where the new one goes */
+        if (size != length)
+            Shift(old + length, old + size, end);
+    } else if (old < InsertPos) {        /* the records in between move down */
+        Shift(old + length, old, InsertPos);
+        Shift(InsertPos, place + size, end);
+    } else {                             /* the records in between move up */
+        Shift(old + length, old + size, end);
+        Shift(InsertPos, InsertPos + size, old);
+    }
+    ProgramEnd = end - length + size;
+    ClearFrom(ProgramEnd, end);
+    at = place;
+    WriteHeader(at, number);
+    MoveBytes(ProgramBuffer + at + 4, text, (unsigned int)count);
+    InsertPos = at + size;
+    return 1;
 }
 
 void LinkLines(DWord base)

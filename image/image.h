@@ -34,6 +34,10 @@ DWord FindNearestLine(DWord number, DWord *found);
 void  DeleteLine(DWord number);
 /* Removes the first record holding number; InsertPos keeps designating the
    same record. */
+int   PutLine(DWord number, const Byte *text, DWord count);
+/* DeleteLine(number), then a record of number and the count bytes of text
+   (its zero byte included) inserted at InsertPos, which ends up past it.
+   0, with nothing changed, when the program would then pass ProgramLimit. */
 
 void  LinkLines(DWord base);
 /* Sets every link to base + the offset of the following record. */

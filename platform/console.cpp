@@ -67,22 +67,47 @@ Byte *AllocateZeroed(unsigned int size)
     return (Byte *)calloc(size, 1);
 }
 
+const char *ProgramPath(const char *argument0)
+{
+    return argument0;
+}
+
+/* Byte work of the walks: the C library where it has the operation, else
+   loops that the compiler widens. */
+
 void MoveBytes(Byte *to, const Byte *from, unsigned int count)
 {
     memmove(to, from, count);
 }
 
-unsigned int LeadingNonZero(const Byte *from, unsigned int count)
+unsigned int FindByte(const Byte *from, unsigned int count, unsigned int value)
 {
-    const void *zero;
+    const void *found;
 
-    zero = memchr(from, 0, count);
-    return zero == NULL ? count : (unsigned int)((const Byte *)zero - from);
+    if (count == 0)
+        return 0;
+    found = memchr(from, (int)value, count);
+    return found == NULL ? count : (unsigned int)((const Byte *)found - from);
 }
 
-const char *ProgramPath(const char *argument0)
+unsigned int CountHighBytes(const Byte *from, unsigned int count)
 {
-    return argument0;
+    unsigned int k, high;
+
+    high = 0;
+    for (k = 0; k < count; k++)
+        high += (unsigned int)(from[k] >> 7);
+    return high;
+}
+
+unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth)
+{
+    unsigned int k;
+
+    for (k = 0; k < count; k++)
+        if ((from[k] & 0x80U) && --nth == 0)
+            return k;
+    return count;
 }
 
 void PrintText(const char *text)
