@@ -98,8 +98,7 @@ static void PlaceLine(void)
     DWord at, found;
 
     if (PrevLineNumber < LineNumber) {
-        while (GetLineNumber() < LineNumber)
-            NextLine();
+        SkipLower(LineNumber);
         return;
     }
     at = FindNearestLine(LineNumber, &found);

@@ -26,6 +26,8 @@ DWord GetLineNumber(void);
 /* Number of the record at InsertPos; NoLine at the end of the program. */
 void  NextLine(void);
 /* Moves InsertPos past the record it designates. */
+void  SkipLower(DWord number);
+/* NextLine while the record at InsertPos holds a number below number. */
 DWord FindLine(DWord number);
 /* Offset of the first record holding number, or NoLine. */
 DWord FindNearestLine(DWord number, DWord *found);
