@@ -29,23 +29,22 @@ static unsigned int RecordEnd(unsigned int at)
 /* Offset just past the zero byte that ends the record at at; NoRecord when
    the buffer ends first. */
 {
-    unsigned int text, length;
+    unsigned int room, length;
 
-    text = at + 4;
-    if (text >= ProgramBufferSize)
+    if (at > LastStart)
         return NoRecord;
-    length = FindByte(ProgramBuffer + text, ProgramBufferSize - text, 0U);
-    return text + length == ProgramBufferSize ? NoRecord : text + length + 1;
+    room = LastStart - at;               /* bytes from the record's text on */
+    length = FindByte(ProgramBuffer + at + 4, room, 0U);
+    return length == room ? NoRecord : at + 5U + length;
 }
 
 static unsigned int NextRecord(unsigned int at)
-/* The record position after the record at at; NoRecord when the buffer ends
-   before the next record's number. */
+/* The record position after the record at at, which holds a line; NoRecord
+   when the buffer ends before the next record's number. One step of every
+   walk, so it has no more to do than this. */
 {
-    unsigned int next;
-
-    next = RecordEnd(at);
-    return next > LastStart ? NoRecord : next;
+    at += 5U + FindByte(ProgramBuffer + at + 4, LastStart - at, 0U);
+    return at > LastStart ? NoRecord : at;
 }
 
 static DWord Offset(unsigned int at)
