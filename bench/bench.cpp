@@ -632,8 +632,8 @@ struct Row {
 
 void PrintRows(const std::vector<Row> &rows)
 {
-    std::printf("| %-40s | %9s | %-16s | %-18s |\n", "case", "median ms", "ratio", "target");
-    std::printf("|%s|%s|%s|%s|\n", std::string(42, '-').c_str(), std::string(11, '-').c_str(),
+    std::printf("| %-42s | %9s | %-16s | %-18s |\n", "case", "median ms", "ratio", "target");
+    std::printf("|%s|%s|%s|%s|\n", std::string(44, '-').c_str(), std::string(11, '-').c_str(),
                 std::string(18, '-').c_str(), std::string(20, '-').c_str());
     for (const Row &row : rows) {
         std::string ratio, target;
@@ -641,7 +641,7 @@ void PrintRows(const std::vector<Row> &rows)
             ratio = Format("%.2fx %s", row.ratio, row.against);
             target = Format("<= %.1fx: %s", row.bound, row.ratio <= row.bound ? "met" : "not met");
         }
-        std::printf("| %-40s | %9.2f | %-16s | %-18s |\n", row.name.c_str(), row.ms,
+        std::printf("| %-42s | %9.2f | %-16s | %-18s |\n", row.name.c_str(), row.ms,
                     ratio.c_str(), target.c_str());
     }
     std::printf("\n");

@@ -177,28 +177,31 @@ DWord GetLineNumber(void)
     return LineNumberAt(Here());
 }
 
-static void StepFrom(unsigned int at)
-/* InsertPos past the record at at. */
+static unsigned int StepFrom(unsigned int at)
+/* The position NextLine leaves past the record at at, which it remembers as
+   the record behind that position. */
 {
     unsigned int next;
 
     next = RecordEnd(at);
-    InsertPos = next == NoRecord ? ProgramBufferSize - 1 : next;
     Behind = at;
     BehindEnd = next;
+    return next == NoRecord ? ProgramBufferSize - 1 : next;
 }
 
 void NextLine(void)
 {
-    StepFrom(Here());
+    InsertPos = (DWord)StepFrom(Here());
 }
 
 void SkipLower(DWord number)
 {
-    unsigned int stored;
+    unsigned int at, stored;
 
-    while ((stored = NumberAt(Here())) != 0 && (DWord)stored < number)
-        StepFrom(Here());
+    at = Here();
+    while ((stored = NumberAt(at)) != 0 && (DWord)stored < number)
+        at = StepFrom(at);
+    InsertPos = (DWord)at;
 }
 
 DWord FindLine(DWord number)

@@ -100,11 +100,20 @@ unsigned int CountHighBytes(const Byte *from, unsigned int count)
     return high;
 }
 
-unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth)
-{
-    unsigned int k;
+#define Block 32U   /* bytes counted together, which the compiler widens */
 
-    for (k = 0; k < count; k++)
+unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth)
+/* A block with too few is passed over by its count alone. */
+{
+    unsigned int k, high;
+
+    for (k = 0; count - k >= Block; k += Block) {
+        high = CountHighBytes(from + k, Block);
+        if (high >= nth)
+            break;
+        nth -= high;
+    }
+    for (; k < count; k++)
         if ((from[k] & 0x80U) && --nth == 0)
             return k;
     return count;
