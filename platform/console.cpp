@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <stdint.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,13 +81,35 @@ void MoveBytes(Byte *to, const Byte *from, unsigned int count)
     memmove(to, from, count);
 }
 
-unsigned int FindByte(const Byte *from, unsigned int count, unsigned int value)
-{
-    const void *found;
+#define Ones      0x0101010101010101ULL
+#define Highs     0x8080808080808080ULL
+#define FirstRun  16U   /* bytes looked at eight at a time before memchr takes over */
 
-    if (count == 0)
-        return 0;
-    found = memchr(from, (int)value, count);
+unsigned int FindByte(const Byte *from, unsigned int count, unsigned int value)
+/* A record ends within a few bytes, too soon for memchr's start to pay, so
+   the first bytes go eight at a time: the lowest byte of word ^ pattern that
+   is zero is the lowest whose subtraction borrows into its bit 7 while the
+   byte itself has it clear. */
+{
+    uint64_t     pattern, word, zeros;
+    unsigned int k;
+    const void  *found;
+
+    pattern = Ones * (uint64_t)value;
+    for (k = 0; count - k >= 8 && k < FirstRun; k += 8) {
+        memcpy(&word, from + k, (size_t)8);
+        word ^= pattern;
+        zeros = (word - Ones) & ~word & Highs;
+        if (zeros != 0)
+            return k + (unsigned int)(__builtin_ctzll(zeros) >> 3);
+    }
+    if (count - k < 8) {
+        for (; k < count; k++)
+            if (from[k] == value)
+                return k;
+        return count;
+    }
+    found = memchr(from + k, (int)value, count - k);
     return found == NULL ? count : (unsigned int)((const Byte *)found - from);
 }
 
