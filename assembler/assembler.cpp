@@ -99,8 +99,7 @@ static void PlaceLine(void)
     DWord at, found;
 
     if (PrevLineNumber < LineNumber) {
-        while (GetLineNumber() < LineNumber)
-            NextLine();
+        SkipLower(LineNumber);
         return;
     }
     at = FindNearestLine(LineNumber, &found);
@@ -118,12 +117,9 @@ static void StoreLine(unsigned int digits)
     if (LineNumber == 0 || LineNumber > HighestLine)
         Fail(16, "Line number %lu is out of range.\n", LineNumber);
     PlaceLine();
-    DeleteLine(LineNumber);
     Crunch(CharAt(digits) == Space ? digits + 1 : digits);
-    if (!LineFits((DWord)CrunchLength + 1))
+    if (!PutLine(LineNumber, CrunchBuffer, (DWord)CrunchLength + 1))
         Fail(17, "Line %lu exceeds program memory.\n", LineNumber);
-    InsertLineHeader(LineNumber);
-    InsertLineText(CrunchBuffer, (DWord)CrunchLength + 1);
 }
 
 static unsigned int ReadLineNumber(void)

@@ -6,10 +6,13 @@
  *   bench --listing KIND         writes one listing on standard output
  *
  * KIND is one of
- *   ascending  about 30 KB of typical statements for the example keyword file:
- *              keywords, strings, comments and numbers, lines 10, 20, 30, ...
- *   shuffled   the same lines in a shuffled order
- *   retyped    the ascending listing, then every line again with new text
+ *   rising     about 40 KB of short typical statements for the example keyword
+ *              file: keywords, strings, comments and numbers, lines 10, 20,
+ *              30, ...; an image of about 31.5 KB
+ *   patched    rising without its last tenth, then as many corrections in no
+ *              order: lines retyped with new text or put between others
+ *   shuffled   the rising lines in a shuffled order
+ *   retyped    the rising listing, then every line again with new text
  *   final      the lines of retyped as they end up (its second half alone)
  *   peer       a listing in the dialect of the peer converter, zmakebas: line
  *              numbers 1 to 9999, its keyword spellings (GO TO with its space)
@@ -49,7 +52,8 @@
 
 namespace {
 
-const std::size_t Target = 30000; // bytes of the ascending and peer listings
+const std::size_t Target = 41500;     // bytes of the rising listing: an image of about 31.6 KB
+const std::size_t PeerTarget = 30000; // bytes of the peer listing
 
 [[noreturn]] void Fail(const std::string &message)
 {
@@ -120,7 +124,8 @@ std::string Phrase(Random &rng, int low, int high)
 /* Every random value is drawn in a statement of its own, so that the order of
    the draws does not depend on the compiler. */
 
-/* One statement in a generic BASIC that the example keyword file knows. */
+/* One short statement in a generic BASIC that the example keyword file knows,
+   the kind that most lines of a typical program hold. */
 std::string Statement(Random &rng, const std::vector<int> &lines)
 {
     const char v = rng.Of("ABCDNXYZ");
@@ -128,88 +133,52 @@ std::string Statement(Random &rng, const std::vector<int> &lines)
     const char *s = rng.Of(std::vector<const char *>{"A$", "N$", "Q$", "W$"});
     const int n = rng.Between(1, 999);
     const int target = rng.Of(lines);
-    switch (rng.Index(20)) {
+    switch (rng.Index(16)) {
     case 0: {
-        std::string text = Phrase(rng, 2, 6);
-        return Format("PRINT \"%s\";%c", text.c_str(), v);
+        std::string text = Phrase(rng, 1, 3);
+        return Format("PRINT \"%s\"", text.c_str());
     }
-    case 1: {
-        char other = rng.Of("ABCXY");
-        return Format("LET %c=%c*%d+%c", v, v, n, other);
-    }
-    case 2: {
-        std::string text = Phrase(rng, 1, 4);
-        return Format("IF %c>%d THEN PRINT \"%s\" ELSE GOTO %d", v, n, text.c_str(), target);
-    }
-    case 3: {
-        int step = rng.Between(1, 9);
-        return Format("FOR %c=1 TO %d STEP %d", w, n, step);
-    }
+    case 1:
+        return Format("%c=%c+%d", v, v, n);
+    case 2:
+        return Format("IF %c>%d THEN %d", v, n, target);
+    case 3:
+        return Format("FOR %c=1 TO %d", w, n);
     case 4:
         return Format("NEXT %c", w);
     case 5:
         return Format("GOSUB %d", target);
     case 6:
         return "RETURN";
-    case 7: {
-        int a = rng.Between(0, 9999);
-        int b = rng.Between(0, 9999);
-        int c = rng.Between(0, 9999);
-        int d = rng.Between(0, 9999);
-        return Format("DATA %d,%d,%d,%d", a, b, c, d);
-    }
+    case 7:
+        return Format("GOTO %d", target);
     case 8: {
         char other = rng.Of("ABCXY");
-        return Format("READ %c,%c", v, other);
+        return Format("PRINT %c;%c", v, other);
     }
-    case 9: {
-        std::string text = Phrase(rng, 1, 4);
-        return Format("INPUT \"%s\";%s", text.c_str(), s);
+    case 9:
+        return Format("INPUT %s", s);
+    case 10:
+        return Format("%c=INT(RND(1)*%d)", v, n);
+    case 11: {
+        int a = rng.Between(0, 255);
+        return Format("DATA %d,%d", a, n);
     }
-    case 10: {
-        int left = rng.Between(1, 9);
-        int mid = rng.Between(1, 9);
-        return Format("%s=LEFT$(%s,%d)+MID$(%s,%d,2)+RIGHT$(%s,1)", s, s, left, s, mid, s);
-    }
-    case 11:
-        return Format("%c=INT(RND(1)*%d)+1", v, n);
-    case 12: {
-        int a = rng.Between(5, 99);
-        int b = rng.Between(5, 99);
-        return Format("DIM %c(%d),%s(%d)", v, a, s, b);
-    }
-    case 13: {
-        int second = rng.Of(lines);
-        int third = rng.Of(lines);
-        return Format("ON %c GOTO %d,%d,%d", v, target, second, third);
-    }
-    case 14: {
-        int column = rng.Between(1, 30);
-        std::string text = Phrase(rng, 1, 3);
-        return Format("PRINT TAB(%d);\"%s\";SPC(2);%c", column, text.c_str(), v);
-    }
-    case 15:
-        return Format("IF %c<>%d AND %c<=%d THEN %c=%c+1", v, n, w, n, v, v);
-    case 16:
-        return Format("%c=SQR(ABS(%c-%d))+SIN(%c)*COS(%c)", v, v, n, v, w);
-    case 17: {
-        int code = rng.Between(32, 90);
-        return Format("PRINT %s;CHR$(%d);STR$(%c);LEN(%s)", s, code, v, s);
-    }
-    case 18:
-        return Format("WHILE %c<%d: %c=%c+1: WEND", v, n, v, v);
-    default: {
-        int ink = rng.Between(0, 15);
-        int paper = rng.Between(0, 7);
-        return Format("COLOR %d,%d: CLS", ink, paper);
-    }
+    case 12:
+        return Format("READ %c", v);
+    case 13:
+        return Format("PRINT %s", s);
+    case 14:
+        return Format("%s=%s+\"%c\"", s, s, v);
+    default:
+        return "CLS";
     }
 }
 
 std::string Comment(Random &rng)
 {
     std::string start = rng.Index(2) == 0 ? "REM " : "' ";
-    return start + Phrase(rng, 2, 7);
+    return start + Phrase(rng, 2, 4);
 }
 
 /* One statement of the peer dialect; it needs a space or a bracket after a
@@ -334,18 +303,19 @@ std::map<int, std::string> LinesOf(Dialect dialect, const std::vector<int> &numb
     Random rng(seed);
     std::map<int, std::string> text;
     for (int number : numbers) {
+        if (dialect == Dialect::Generic) {
+            double chance = rng.Fraction();
+            text[number] = chance < 0.12 ? Comment(rng) : Statement(rng, numbers);
+            continue;
+        }
         int count = rng.Between(1, 3);
         std::string line;
         for (int i = 0; i < count; i++) {
             if (i > 0)
                 line += ": ";
-            line += dialect == Dialect::Generic ? Statement(rng, numbers)
-                                                : PeerStatement(rng, numbers);
+            line += PeerStatement(rng, numbers);
         }
-        double chance = rng.Fraction();
-        if (dialect == Dialect::Generic && chance < 0.15)
-            line += ": " + Comment(rng);
-        else if (dialect == Dialect::Peer && chance < 0.1)
+        if (rng.Fraction() < 0.1)
             line += ": REM " + Phrase(rng, 2, 7);
         text[number] = line;
     }
@@ -373,16 +343,16 @@ std::vector<int> Range(int start, int stop, int step)
     return numbers;
 }
 
-/* The leading lines of numbers whose listing is about Target bytes. */
+/* The leading lines of numbers whose listing is about target bytes. */
 std::pair<std::vector<int>, std::map<int, std::string>>
-Fitted(Dialect dialect, const std::vector<int> &numbers, std::uint64_t seed)
+Fitted(Dialect dialect, const std::vector<int> &numbers, std::uint64_t seed, std::size_t target)
 {
     std::map<int, std::string> text = LinesOf(dialect, numbers, seed);
     std::size_t total = 0;
     std::vector<int> kept;
     for (int number : numbers) {
         std::size_t size = LineOf(number, text[number]).size();
-        if (total + size > Target)
+        if (total + size > target)
             break;
         total += size;
         kept.push_back(number);
@@ -390,12 +360,33 @@ Fitted(Dialect dialect, const std::vector<int> &numbers, std::uint64_t seed)
     return {kept, text};
 }
 
+/* The rising lines without their last tenth, then as many corrections typed
+   at the end in no order: half of them retype a line anywhere in the program
+   with new text, half put a new line between two others. */
+std::string Patched(const std::vector<int> &numbers, const std::map<int, std::string> &text)
+{
+    std::size_t corrections = numbers.size() / 10;
+    std::vector<int> kept(numbers.begin(), numbers.end() - static_cast<std::ptrdiff_t>(corrections));
+    std::string out = ListingOf(kept, text);
+    Random rng(5);
+    for (std::size_t i = 0; i < corrections; i++) {
+        int number = rng.Of(kept);
+        if (rng.Index(2) == 0)
+            number += 5;              /* the lines are 10 apart */
+        std::string statement = Statement(rng, numbers);
+        out += LineOf(number, statement);
+    }
+    return out;
+}
+
 /* The listing of one kind; false for an unknown kind. */
 bool Listing(const std::string &kind, std::string &out)
 {
-    auto [numbers, text] = Fitted(Dialect::Generic, Range(10, 65530, 10), 1);
-    if (kind == "ascending") {
+    auto [numbers, text] = Fitted(Dialect::Generic, Range(10, 65530, 10), 1, Target);
+    if (kind == "rising") {
         out = ListingOf(numbers, text);
+    } else if (kind == "patched") {
+        out = Patched(numbers, text);
     } else if (kind == "shuffled") {
         std::vector<int> order = numbers;
         Random rng(2);
@@ -406,7 +397,7 @@ bool Listing(const std::string &kind, std::string &out)
         std::map<int, std::string> again = LinesOf(Dialect::Generic, numbers, 3);
         out = (kind == "retyped" ? ListingOf(numbers, text) : "") + ListingOf(numbers, again);
     } else if (kind == "peer") {
-        auto [peer, peerText] = Fitted(Dialect::Peer, Range(1, 10000, 9), 4);
+        auto [peer, peerText] = Fitted(Dialect::Peer, Range(1, 10000, 9), 4, PeerTarget);
         out = ListingOf(peer, peerText);
     } else if (kind == "peer-keywords") {
         // Longer first, so that no keyword hides a longer one it begins.
@@ -630,6 +621,32 @@ void Check(const Command &command)
                     status));
 }
 
+/* A figure beside its target: the ratio, the bound and whether it is met. */
+struct Row {
+    std::string name;
+    double ms;
+    double ratio;
+    const char *against;
+    double bound;
+};
+
+void PrintRows(const std::vector<Row> &rows)
+{
+    std::printf("| %-42s | %9s | %-16s | %-18s |\n", "case", "median ms", "ratio", "target");
+    std::printf("|%s|%s|%s|%s|\n", std::string(44, '-').c_str(), std::string(11, '-').c_str(),
+                std::string(18, '-').c_str(), std::string(20, '-').c_str());
+    for (const Row &row : rows) {
+        std::string ratio, target;
+        if (row.bound > 0) {
+            ratio = Format("%.2fx %s", row.ratio, row.against);
+            target = Format("<= %.1fx: %s", row.bound, row.ratio <= row.bound ? "met" : "not met");
+        }
+        std::printf("| %-42s | %9.2f | %-16s | %-18s |\n", row.name.c_str(), row.ms,
+                    ratio.c_str(), target.c_str());
+    }
+    std::printf("\n");
+}
+
 int Benchmark(const std::string &build, const std::string &work, int rounds)
 {
     const std::string lexicrunch = build + "/lexicrunch";
@@ -637,7 +654,8 @@ int Benchmark(const std::string &build, const std::string &work, int rounds)
     mkdir(work.c_str(), 0777);
     if (chdir(work.c_str()) != 0)
         Fail("can't enter " + work);
-    for (const char *kind : {"ascending", "shuffled", "retyped", "final", "peer", "peer-keywords"}) {
+    for (const char *kind : {"rising", "patched", "shuffled", "retyped", "final", "peer",
+                             "peer-keywords"}) {
         std::string text;
         Listing(kind, text);
         WriteFile(std::string(kind) + ".txt", text);
@@ -652,22 +670,27 @@ int Benchmark(const std::string &build, const std::string &work, int rounds)
     auto convert = [&](const std::string &listing, const std::string &table) -> Command {
         return {lexicrunch, listing + ".txt", listing + ".img", table};
     };
-    const std::vector<std::pair<std::string, Command>> commands = {
-        {"cat", {cat, "ascending.txt"}},
-        {"ascending", convert("ascending", keywords)},
-        {"shuffled", convert("shuffled", keywords)},
-        {"retyped", convert("retyped", keywords)},
-        {"zmakebas", {zmakebas, "-r", "-o", "peer.raw", "peer.txt"}},
-        {"peer", convert("peer", "peer.bin")},
-    };
+    // Each case of our dialect, with its bound as a ratio to cat of the same
+    // listing.
+    const std::vector<std::pair<std::string, double>> cases = {
+        {"rising", 2.5}, {"patched", 3}, {"shuffled", 6}, {"retyped", 3}};
+    std::vector<std::pair<std::string, Command>> commands;
+    for (const auto &[name, bound] : cases) {
+        commands.push_back({"cat " + name, {cat, name + ".txt"}});
+        commands.push_back({name, convert(name, keywords)});
+    }
+    const Command peerCommand = {zmakebas, "-r", "-o", "peer.raw", "peer.txt"};
+    commands.push_back({"zmakebas", peerCommand});
+    commands.push_back({"peer", convert("peer", "peer.bin")});
+
     // Warm-up, and a check: every listing converts, the shuffled listing gives
-    // the ascending one's image and the retyped one that of its final lines.
-    for (const char *name : {"ascending", "shuffled", "retyped", "final"})
+    // the rising one's image and the retyped one that of its final lines.
+    for (const char *name : {"rising", "patched", "shuffled", "retyped", "final"})
         Check(convert(name, keywords));
     Check(convert("peer", "peer.bin"));
-    if (RunCaptured(commands[4].second, 1, ignored) != 0)
+    if (RunCaptured(peerCommand, 1, ignored) != 0)
         Fail("zmakebas failed on peer.txt");
-    if (ReadFile("ascending.img") != ReadFile("shuffled.img"))
+    if (ReadFile("rising.img") != ReadFile("shuffled.img"))
         Fail("the shuffled listing gave another image");
     if (ReadFile("final.img") != ReadFile("retyped.img"))
         Fail("the retyped listing gave another image than its final lines");
@@ -676,57 +699,47 @@ int Benchmark(const std::string &build, const std::string &work, int rounds)
     for (auto &[name, value] : ms)
         value *= 1000;
 
-    struct Row {
-        const char *name;
-        double value;
-        std::string ratio;
-        const char *target;
-    };
-    const Row rows[] = {
-        {"cat, ascending listing (the floor)", ms["cat"], "", ""},
-        {"lexicrunch, ascending", ms["ascending"],
-         Format("%.2fx cat", ms["ascending"] / ms["cat"]), "at most 3x"},
-        {"lexicrunch, shuffled", ms["shuffled"],
-         Format("%.2fx ascending", ms["shuffled"] / ms["ascending"]), "at most 2x"},
-        {"lexicrunch, retyped (every line twice)", ms["retyped"],
-         Format("%.2fx ascending", ms["retyped"] / ms["ascending"]), "at most 2x"},
-        {"zmakebas, peer listing", ms["zmakebas"], "", ""},
-        {"lexicrunch, peer listing, peer keywords", ms["peer"],
-         Format("%.2fx zmakebas", ms["peer"] / ms["zmakebas"]), "at most 1x"},
-    };
-    std::printf("Listings: ascending and shuffled %zu bytes (image %zu bytes), retyped %zu bytes,\n",
-                ReadFile("ascending.txt").size(), ReadFile("ascending.img").size(),
-                ReadFile("retyped.txt").size());
-    std::printf("peer %zu bytes. Median of %d runs each, taking turns.\n",
+    const char *described[] = {"lexicrunch, rising", "lexicrunch, patched (last tenth corrected)",
+                               "lexicrunch, shuffled", "lexicrunch, retyped (every line twice)"};
+    std::vector<Row> rows;
+    for (std::size_t i = 0; i < cases.size(); i++) {
+        const std::string &name = cases[i].first;
+        rows.push_back({"cat, " + name + " listing", ms["cat " + name], 0, "", 0});
+        rows.push_back({described[i], ms[name], ms[name] / ms["cat " + name], "cat", cases[i].second});
+    }
+    rows.push_back({"zmakebas, peer listing", ms["zmakebas"], 0, "", 0});
+    rows.push_back({"lexicrunch, peer listing, peer keywords", ms["peer"],
+                    ms["peer"] / ms["zmakebas"], "zmakebas", 1});
+    const std::string rising = ReadFile("rising.txt");
+    std::printf("Listings: rising and shuffled %zu bytes, %zu lines (image %zu bytes); patched %zu\n",
+                rising.size(), static_cast<std::size_t>(std::count(rising.begin(), rising.end(), '\n')),
+                ReadFile("rising.img").size(), ReadFile("patched.txt").size());
+    std::printf("bytes (image %zu); retyped %zu bytes; peer %zu bytes. Median of %d runs each, "
+                "taking turns.\n\n",
+                ReadFile("patched.img").size(), ReadFile("retyped.txt").size(),
                 ReadFile("peer.txt").size(), rounds);
-    std::printf("\n");
-    std::printf("| %-40s | %9s | %-16s | %-10s |\n", "case", "median ms", "ratio", "target");
-    std::printf("|%s|%s|%s|%s|\n", std::string(42, '-').c_str(), std::string(11, '-').c_str(),
-                std::string(18, '-').c_str(), std::string(12, '-').c_str());
-    for (const Row &row : rows)
-        std::printf("| %-40s | %9.2f | %-16s | %-10s |\n", row.name, row.value, row.ratio.c_str(),
-                    row.target);
-    std::printf("\n");
+    PrintRows(rows);
     std::fflush(stdout);
 
     const std::string outFile = work + "/callgrind.out";
-    auto [total, top] = Instructions(commands[1].second, outFile);
-    std::printf("Instructions (callgrind), lexicrunch ascending: %llu\n", total);
+    auto [total, top] = Instructions(convert("rising", keywords), outFile);
+    std::printf("Instructions (callgrind), lexicrunch rising: %llu\n", total);
     for (const auto &[share, name] : top)
         std::printf("  %5.1f%%  %s\n", share, name.c_str());
-    for (std::size_t i : {2, 3, 5}) {
-        unsigned long long count = Instructions(commands[i].second, outFile).first;
-        std::printf("Instructions, lexicrunch %s: %llu (%.2fx ascending)\n",
-                    commands[i].first.c_str(), count,
+    for (const char *name : {"patched", "shuffled", "retyped"}) {
+        unsigned long long count = Instructions(convert(name, keywords), outFile).first;
+        std::printf("Instructions, lexicrunch %s: %llu (%.2fx rising)\n", name, count,
                     static_cast<double>(count) / static_cast<double>(total));
     }
-    std::printf("Instructions, cat ascending: %llu\n", Instructions(commands[0].second, outFile).first);
+    std::printf("Instructions, lexicrunch peer: %llu\n",
+                Instructions(convert("peer", "peer.bin"), outFile).first);
+    std::printf("Instructions, cat rising: %llu\n", Instructions({cat, "rising.txt"}, outFile).first);
     return 0;
 }
 
 const char Usage[] =
     "usage: bench BUILD WORKDIR ROUNDS\n"
-    "       bench --listing ascending|shuffled|retyped|final|peer|peer-keywords\n";
+    "       bench --listing rising|patched|shuffled|retyped|final|peer|peer-keywords\n";
 
 } // namespace
 

@@ -1,10 +1,15 @@
 #!/bin/sh
 # dos16.sh [BUILD_DIR] [CYCLES] - how long LEXIC16.COM takes under DOSBox to
-# convert the largest program the image holds (32764 bytes, lines in rising
-# and in falling order), beside an empty DOS program in the same setting.
-# CYCLES is DOSBox's cycles value, "fixed 30000" unless given; the DOSBox core
-# is the normal one. Each program runs Runs times in one DOSBox start, and the
-# empty program's time is taken off.
+# convert the benchmark's three listings of about 40 KB of short typical
+# statements (an image of about 31.5 KB) with the example keyword file: lines
+# in rising order, the same with its last tenth replaced by corrections typed
+# at the end, and shuffled; beside an empty DOS program in the same setting.
+# Each image must be the one that lexicrunch makes. CYCLES is DOSBox's cycles
+# value, "fixed 30000" unless given; the DOSBox core is the normal one. Each
+# program runs Runs times in one DOSBox start, and the empty program's time is
+# taken off. The listings come from bench/bench.cpp, built with g++ into
+# BUILD_DIR/bench when missing.
+root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build}
 cycles=${2:-fixed 30000}
 runs=3
@@ -12,36 +17,31 @@ case $cycles in
     fixed\ *) ;;
     *) echo "dos16.sh: CYCLES must be a fixed setting, such as \"fixed 30000\"" >&2; exit 2 ;;
 esac
-program=$build/dos/LEXIC16.COM
-if [ ! -s "$program" ]; then
-    echo "dos16.sh: $program is missing; build first" >&2
-    exit 1
-fi
+for file in dos/LEXIC16.COM lexicrunch keywords.bin; do
+    if [ ! -s "$build/$file" ]; then
+        echo "dos16.sh: $build/$file is missing; build first" >&2
+        exit 1
+    fi
+done
 command -v dosbox >/dev/null || { echo "dos16.sh: dosbox is not installed" >&2; exit 1; }
+bench=$build/bench/bench
+if [ ! "$bench" -nt "$root/bench/bench.cpp" ]; then
+    mkdir -p "$build/bench"
+    g++ -std=c++17 -O2 -Wall -Wextra "$root/bench/bench.cpp" -o "$bench" || exit 1
+fi
 
 work=$(mktemp -d /tmp/lexic16-bench-XXXXXX) || exit 1
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/C" "$work/home"
-cp "$program" "$work/C/LEXIC16.COM"
+mkdir "$work/C" "$work/home" "$work/console"
+cp "$build/dos/LEXIC16.COM" "$work/C/LEXIC16.COM"
+cp "$build/keywords.bin" "$work/C/KW.BIN"
 printf '\303' > "$work/C/EMPTY.COM"          # RET: back to DOS at once
-printf '\320RINT\307OTO\307O\322EM\200' > "$work/C/KW.BIN"
-
-# 159 lines of 200 crunched bytes and one of 160: records of 205 and 169
-# bytes, 32764 in all. Outside its first keyword each line is A;A;... so that
-# every character is looked up in the keyword table.
-awk 'BEGIN {
-    for (n = 10; n <= 1600; n += 10) {
-        pairs = n < 1600 ? 99 : 81
-        text = ""
-        for (i = 0; i < pairs; i++)
-            text = text "A;"
-        lines[n] = n " PRINT " text
-    }
-    for (n = 10; n <= 1600; n += 10)
-        print lines[n] > "'"$work/C/RISING.BAS"'"
-    for (n = 1600; n >= 10; n -= 10)
-        print lines[n] > "'"$work/C/FALLING.BAS"'"
-}'
+for kind in rising patched shuffled; do
+    name=$(echo "$kind" | tr a-z A-Z)
+    "$bench" --listing "$kind" > "$work/C/$name.BAS" || exit 1
+    "$build/lexicrunch" "$work/C/$name.BAS" "$work/console/$name.IMG" "$build/keywords.bin" \
+        > /dev/null || { echo "dos16.sh: lexicrunch failed on $kind" >&2; exit 1; }
+done
 
 cat > "$work/dosbox.conf" <<EOF
 [sdl]
@@ -90,25 +90,36 @@ seconds() {
     echo "$start $end" | awk '{ printf "%.3f", $2 - $1 }'
 }
 
-# check LISTING: the conversion must have succeeded and filled the image.
+# check NAME: every run succeeded and made lexicrunch's image.
 check() {
     finished=$(grep -c 'Done\.' "$work/C/OUT.TXT")
-    size=$(wc -c < "$work/C/$1.IMG")
-    if [ "${finished:-0}" -ne $runs ] || [ "${size:-0}" -ne 32764 ]; then
-        echo "dos16.sh: $1.BAS gave $finished of $runs Done. and $size bytes" >&2
+    if [ "$finished" -ne $runs ] || ! cmp -s "$work/C/$1.IMG" "$work/console/$1.IMG"; then
+        echo "dos16.sh: $1.BAS gave $finished of $runs Done. and not the image of lexicrunch" >&2
         exit 1
     fi
 }
 
-empty=$(seconds 'EMPTY.COM') || exit 1
-rising=$(seconds 'LEXIC16.COM RISING.BAS RISING.IMG KW.BIN') || exit 1
-check RISING
-falling=$(seconds 'LEXIC16.COM FALLING.BAS FALLING.IMG KW.BIN') || exit 1
-check FALLING
+# time NAME: seconds per conversion of NAME.BAS, net of the empty program.
+time_listing() {
+    total=$(seconds "LEXIC16.COM $1.BAS $1.IMG KW.BIN") || exit 1
+    check "$1"
+    echo "$total $empty $runs" | awk '{ printf "%.2f", ($1 - $2) / $3 }'
+}
 
-echo "DOSBox core=normal cycles=$cycles, $runs runs per start, 32764-byte image"
-echo "$empty $rising $falling $runs" | awk '{
-    printf "empty DOS program:     %6.2f s per start\n", $1
-    printf "lines in rising order: %6.2f s per start, %6.2f s per conversion\n", $2, ($2 - $1) / $4
-    printf "lines in falling order:%6.2f s per start, %6.2f s per conversion\n", $3, ($3 - $1) / $4
-}'
+empty=$(seconds 'EMPTY.COM') || exit 1
+rising=$(time_listing RISING) || exit 1
+patched=$(time_listing PATCHED) || exit 1
+shuffled=$(time_listing SHUFFLED) || exit 1
+
+echo "DOSBox core=normal cycles=$cycles, $runs runs per start, net of an empty program's start"
+echo "listing: $(wc -c < "$work/C/RISING.BAS") bytes, $(wc -l < "$work/C/RISING.BAS") lines," \
+     "image $(wc -c < "$work/console/RISING.IMG") bytes; keywords.bin $(wc -c < "$work/C/KW.BIN") bytes"
+printf 'empty DOS program: %6.2f s per start\n' "$empty"
+# row NAME SECONDS BOUND
+row() {
+    echo "$1 $2 $3" | awk '{ printf "%-8s %6.2f s per conversion   target <= %s s: %s\n", $1, $2, $3,
+                                     $2 <= $3 ? "met" : "not met" }'
+}
+row rising "$rising" 1.5
+row patched "$patched" 2
+row shuffled "$shuffled" 6

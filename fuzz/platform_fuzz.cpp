@@ -167,15 +167,36 @@ Byte *AllocateZeroed(unsigned int size)
     return Block;
 }
 
+// The walks' byte work, a byte at a time.
 void MoveBytes(Byte *to, const Byte *from, unsigned int count)
 {
-    std::memmove(to, from, count);
+    if (count != 0)
+        std::memmove(to, from, count);
 }
 
-unsigned int LeadingNonZero(const Byte *from, unsigned int count)
+unsigned int FindByte(const Byte *from, unsigned int count, unsigned int value)
 {
-    const void *zero = std::memchr(from, 0, count);
-    return zero == nullptr ? count : static_cast<unsigned int>(static_cast<const Byte *>(zero) - from);
+    unsigned int at = 0;
+    while (at < count && from[at] != value)
+        at++;
+    return at;
+}
+
+unsigned int CountHighBytes(const Byte *from, unsigned int count)
+{
+    unsigned int high = 0;
+    for (unsigned int at = 0; at < count; at++)
+        high += from[at] >= 0x80 ? 1 : 0;
+    return high;
+}
+
+unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth)
+{
+    unsigned int seen = 0;
+    for (unsigned int at = 0; at < count; at++)
+        if (from[at] >= 0x80 && ++seen == nth)
+            return at;
+    return count;
 }
 
 const char *ProgramPath(const char *argument0)

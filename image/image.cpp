@@ -1,226 +1,363 @@
 /* image.cpp - finding, inserting, removing and linking line records */
 #include "image/image.h"
 
+/* Offsets inside the buffer and stored numbers fit the natural width, so the
+   walks use it; the operations take and answer DWords. */
+#define NoRecord  0xFFFFU         /* no such record position */
+#define LastStart (ProgramBufferSize - 4U)  /* the last position whose number lies in the buffer */
+
 Byte  ProgramBuffer[ProgramBufferSize];
 DWord InsertPos;
-static DWord ProgramEnd;  /* offset of the end of the program; zeros from here on */
-static DWord Highest;     /* no record holds more, so a new line needs no search */
-static int   Ascending;   /* nonzero while the numbers rise from record to record */
-static DWord Bound;       /* while they do, until the next change: the first */
-static DWord BoundLine;   /* record holding BoundLine or more; NoLine: not known */
+static unsigned int ProgramEnd;  /* offset of the end of the program; zeros from here on */
+static unsigned int Highest;     /* no record holds more, so a new line needs no search */
+static int          Ascending;   /* nonzero while the numbers rise from record to record */
+static unsigned int Bound;       /* while they do, until the next change: the first */
+static unsigned int BoundLine;   /* record holding BoundLine or more; NoRecord: not known */
+static unsigned int Behind;      /* until the next change, the record that ends at */
+static unsigned int BehindEnd;   /* BehindEnd; NoRecord: not known */
 
-static DWord StoredNumber(DWord at)
+static unsigned int NumberAt(unsigned int at)
+/* The number stored at the record position at; 0, the end of the program,
+   when its two bytes do not both lie in the buffer. */
 {
-    return (DWord)ProgramBuffer[at + 2] | (DWord)ProgramBuffer[at + 3] << 8;
+    if (at > LastStart)
+        return 0;
+    return (unsigned int)ProgramBuffer[at + 2] | (unsigned int)ProgramBuffer[at + 3] << 8;
 }
 
-static DWord RecordEnd(DWord at)
-/* Offset just past the zero byte that ends the record at at; NoLine when the
-   buffer ends first. */
+static unsigned int RecordEnd(unsigned int at)
+/* Offset just past the zero byte that ends the record at at; NoRecord when
+   the buffer ends first. */
 {
-    DWord text, length;
+    unsigned int room, length;
 
-    text = at + 4;
-    if (text >= ProgramBufferSize)
-        return NoLine;
-    length = LeadingNonZero(ProgramBuffer + text, (unsigned int)(ProgramBufferSize - text));
-    return text + length == ProgramBufferSize ? NoLine : text + length + 1;
+    if (at > LastStart)
+        return NoRecord;
+    room = LastStart - at;               /* bytes from the record's text on */
+    length = FindByte(ProgramBuffer + at + 4, room, 0U);
+    return length == room ? NoRecord : at + 5U + length;
 }
 
-static DWord NextRecord(DWord at)
-/* The record position after the record at at; NoLine when the buffer ends
-   before the next record's number. */
+static unsigned int NextRecord(unsigned int at)
+/* The record position after the record at at, which holds a line; NoRecord
+   when the buffer ends before the next record's number. One step of every
+   walk, so it has no more to do than this. */
 {
-    DWord next;
-
-    next = RecordEnd(at);
-    return next == NoLine || next + 3 >= ProgramBufferSize ? NoLine : next;
+    at += 5U + FindByte(ProgramBuffer + at + 4, LastStart - at, 0U);
+    return at > LastStart ? NoRecord : at;
 }
 
-static int HoldsLine(DWord at)
+static DWord Offset(unsigned int at)
 {
-    return at != NoLine && StoredNumber(at) != 0;
+    return at == NoRecord ? NoLine : (DWord)at;
 }
 
-static void OpenGap(DWord count)
+static unsigned int Here(void)
+{
+    return (unsigned int)InsertPos;
+}
+
+static void Shift(unsigned int from, unsigned int to, unsigned int end)
+/* Moves the bytes from from up to end so that they start at to. */
+{
+    MoveBytes(ProgramBuffer + to, ProgramBuffer + from, end - from);
+}
+
+static void ClearFrom(unsigned int at, unsigned int end)
+{
+    for (; at < end; at++)
+        ProgramBuffer[at] = 0;
+}
+
+static void OpenGap(unsigned int count)
 /* Moves the records from InsertPos on up by count bytes. */
 {
-    MoveBytes(ProgramBuffer + InsertPos + count, ProgramBuffer + InsertPos,
-              (unsigned int)(ProgramEnd - InsertPos));
+    Shift(Here(), Here() + count, ProgramEnd);
     ProgramEnd += count;
+    BehindEnd = NoRecord;
 }
 
 void ClearImage(void)
 {
-    DWord at;
-
-    for (at = 0; at < ProgramBufferSize; at++)
-        ProgramBuffer[at] = 0;
+    ClearFrom(0U, ProgramBufferSize);
     InsertPos = 0;
     ProgramEnd = 0;
     Highest = 0;
     Ascending = 1;
-    Bound = NoLine;
+    Bound = NoRecord;
+    BehindEnd = NoRecord;
 }
 
-static DWord LowerBound(DWord number, DWord *before)
+static unsigned int LowerBound(unsigned int number, unsigned int *before)
 /* While the numbers rise: the first record position holding number or more,
    or the end of the program; *before gets the record in front of it, or
-   NoLine. Remembered as Bound. */
+   NoRecord. Remembered as Bound. */
 {
-    DWord at;
+    unsigned int at, stored;
 
-    *before = NoLine;
-    for (at = 0; HoldsLine(at) && StoredNumber(at) < number; at = NextRecord(at))
+    *before = NoRecord;
+    at = 0;
+    while ((stored = NumberAt(at)) != 0 && stored < number) {
         *before = at;
+        at = NextRecord(at);
+    }
     Bound = at;
     BoundLine = number;
     return at;
 }
 
-static int HoldsNumber(DWord at, DWord number)
+static int RisesTo(unsigned int at, unsigned int number)
+/* True when the record in front of the position at, if any, is known to hold
+   less than number. */
 {
-    return HoldsLine(at) && StoredNumber(at) == number;
+    return at == 0 || (at == BehindEnd && NumberAt(Behind) < number);
 }
 
-static int KeepsOrder(DWord stored)
-/* True when a record with this number at InsertPos keeps the numbers rising:
-   appended above every number, or put where the last search said it goes. */
+static int HoldsNumber(unsigned int at, DWord number)
 {
-    if (InsertPos == ProgramEnd && stored > Highest)
-        return 1;
-    return InsertPos == Bound && stored == BoundLine && GetLineNumber() != stored;
+    return NumberAt(at) != 0 && (DWord)NumberAt(at) == number;
+}
+
+static void NoteInsertion(DWord number, unsigned int at, unsigned int end, int replacing,
+                          DWord following)
+/* Keeps the numbers known to rise only when a record with this number, put
+   at at of a program that ends at end in front of the number following, is
+   appended above every number, put where the last search said it goes, or,
+   replacing nothing, put between a lower and a higher number. */
+{
+    unsigned int stored;
+
+    stored = (unsigned int)(number & 0xFFFFUL);
+    if (!(at == end && stored > Highest)
+        && !(at == Bound && stored == BoundLine && following != (DWord)stored)
+        && !(!replacing && following > (DWord)stored && RisesTo(at, stored)))
+        Ascending = 0;
+    Bound = NoRecord;
+    if (stored > Highest)
+        Highest = stored;
+}
+
+static void WriteHeader(unsigned int at, DWord number)
+{
+    ProgramBuffer[at] = 0;
+    ProgramBuffer[at + 1] = 0;
+    ProgramBuffer[at + 2] = (Byte)(number & 0xFFU);
+    ProgramBuffer[at + 3] = (Byte)(number >> 8 & 0xFFU);
 }
 
 void InsertLineHeader(DWord number)
 {
-    if (!KeepsOrder(number & 0xFFFFUL))
-        Ascending = 0;
-    Bound = NoLine;
-    OpenGap((DWord)4);
-    ProgramBuffer[InsertPos] = 0;
-    ProgramBuffer[InsertPos + 1] = 0;
-    ProgramBuffer[InsertPos + 2] = (Byte)(number & 0xFFU);
-    ProgramBuffer[InsertPos + 3] = (Byte)(number >> 8 & 0xFFU);
-    if ((number & 0xFFFFUL) > Highest)
-        Highest = number & 0xFFFFUL;
+    NoteInsertion(number, Here(), ProgramEnd, 0, GetLineNumber());
+    OpenGap(4U);
+    WriteHeader(Here(), number);
+    Behind = Here();
     InsertPos += 4;
 }
 
 void InsertLineText(const Byte *text, DWord count)
 {
-    OpenGap(count);
-    MoveBytes(ProgramBuffer + InsertPos, text, (unsigned int)count);
+    OpenGap((unsigned int)count);
+    MoveBytes(ProgramBuffer + Here(), text, (unsigned int)count);
     InsertPos += count;
+    BehindEnd = Here();
 }
 
 int LineFits(DWord count)
 {
-    return ProgramEnd + 4 + count <= ProgramLimit;
+    return (DWord)ProgramEnd + 4 + count <= ProgramLimit;
+}
+
+static DWord LineNumberAt(unsigned int at)
+{
+    return NumberAt(at) == 0 ? NoLine : (DWord)NumberAt(at);
 }
 
 DWord GetLineNumber(void)
 {
-    if (InsertPos + 3 >= ProgramBufferSize || StoredNumber(InsertPos) == 0)
-        return NoLine;
-    return StoredNumber(InsertPos);
+    return LineNumberAt(Here());
+}
+
+static unsigned int StepFrom(unsigned int at)
+/* The position NextLine leaves past the record at at, which it remembers as
+   the record behind that position. */
+{
+    unsigned int next;
+
+    next = RecordEnd(at);
+    Behind = at;
+    BehindEnd = next;
+    return next == NoRecord ? ProgramBufferSize - 1 : next;
 }
 
 void NextLine(void)
 {
-    DWord next;
+    InsertPos = (DWord)StepFrom(Here());
+}
 
-    next = RecordEnd(InsertPos);
-    InsertPos = next == NoLine ? ProgramBufferSize - 1 : next;
+void SkipLower(DWord number)
+{
+    unsigned int at, stored;
+
+    at = Here();
+    while ((stored = NumberAt(at)) != 0 && (DWord)stored < number)
+        at = StepFrom(at);
+    InsertPos = (DWord)at;
 }
 
 DWord FindLine(DWord number)
 {
-    DWord at, before;
+    unsigned int at, before;
 
-    if (number > Highest)
+    if (number > (DWord)Highest)
         return NoLine;
     if (Ascending) {
-        at = LowerBound(number, &before);
-        return HoldsNumber(at, number) ? at : NoLine;
+        at = LowerBound((unsigned int)number, &before);
+        return HoldsNumber(at, number) ? (DWord)at : NoLine;
     }
-    for (at = 0; HoldsLine(at); at = NextRecord(at))
-        if (StoredNumber(at) == number)
-            return at;
+    for (at = 0; NumberAt(at) != 0; at = NextRecord(at))
+        if ((DWord)NumberAt(at) == number)
+            return (DWord)at;
     return NoLine;
 }
 
 DWord FindNearestLine(DWord number, DWord *found)
 {
-    DWord at, best, stored;
+    unsigned int at, best, stored, most, highest;
 
+    most = number > 0xFFFFUL ? 0xFFFFU : (unsigned int)number;  /* no record holds more */
     if (Ascending) {
-        at = LowerBound(number, &best);
-        if (HoldsNumber(at, number))
+        at = LowerBound(most, &best);
+        if (HoldsNumber(at, (DWord)most))
             best = at;
-        *found = best == NoLine ? 0 : StoredNumber(best);
-        return best;
+    } else {
+        best = NoRecord;
+        highest = 0;
+        for (at = 0; (stored = NumberAt(at)) != 0; at = NextRecord(at))
+            if (stored <= most && stored > highest) {
+                highest = stored;
+                best = at;
+            }
     }
-    best = NoLine;
-    *found = 0;
-    for (at = 0; HoldsLine(at); at = NextRecord(at)) {
-        stored = StoredNumber(at);
-        if (stored <= number && stored > *found) {
-            *found = stored;
-            best = at;
-        }
+    *found = best == NoRecord ? 0 : (DWord)NumberAt(best);
+    return Offset(best);
+}
+
+static unsigned int HeldAt(DWord number)
+/* The first record holding number, or NoRecord. */
+{
+    DWord following;
+
+    if (Ascending && Bound != NoRecord && (DWord)BoundLine == number)
+        return HoldsNumber(Bound, number) ? Bound : NoRecord;
+    if (Ascending) {
+        following = GetLineNumber();
+        if (following == number)
+            return Here();               /* numbers rise, so it is the only one */
+        if (following > number && RisesTo(Here(), (unsigned int)number))
+            return NoRecord;             /* between a lower and a higher number */
     }
-    return best;
+    number = FindLine(number);
+    return number == NoLine ? NoRecord : (unsigned int)number;
+}
+
+static unsigned int RecordLength(unsigned int at)
+{
+    unsigned int end;
+
+    end = RecordEnd(at);
+    if (end == NoRecord)
+        Fail(99, "OH CRAP: DeleteLine couldn't find the end of the line.", (DWord)0);
+    return end - at;
 }
 
 void DeleteLine(DWord number)
 {
-    DWord at, end, length;
+    unsigned int at, length;
 
-    if (Ascending && Bound != NoLine && BoundLine == number)
-        at = HoldsNumber(Bound, number) ? Bound : NoLine;
-    else if (Ascending && GetLineNumber() == number)
-        at = InsertPos;                  /* numbers rise, so it is the only one */
-    else
-        at = FindLine(number);
-    if (at == NoLine)
+    at = HeldAt(number);
+    if (at == NoRecord)
         return;
-    end = RecordEnd(at);
-    if (end == NoLine)
-        Fail(99, "OH CRAP: DeleteLine couldn't find the end of the line.", (DWord)0);
-    length = end - at;
-    if (InsertPos >= end)
+    length = RecordLength(at);
+    if (Here() >= at + length)
         InsertPos -= length;
-    MoveBytes(ProgramBuffer + at, ProgramBuffer + end, (unsigned int)(ProgramEnd - end));
+    Shift(at + length, at, ProgramEnd);
     ProgramEnd -= length;
-    for (end = ProgramEnd; end < ProgramEnd + length; end++)
-        ProgramBuffer[end] = 0;
+    ClearFrom(ProgramEnd, ProgramEnd + length);
     Bound = at;                          /* what followed it is higher */
-    BoundLine = number;
+    BoundLine = (unsigned int)number;
+    BehindEnd = NoRecord;
+}
+
+int PutLine(DWord number, const Byte *text, DWord count)
+/* As DeleteLine, then InsertLineHeader and InsertLineText, with each byte
+   moved once at most: over the old record when it stands where the new one
+   goes, or only the records between the two places and the rest by the
+   difference in size. */
+{
+    unsigned int old, length, size, place, end, here;
+
+    old = HeldAt(number);
+    length = old == NoRecord ? 0 : RecordLength(old);
+    size = 4U + (unsigned int)count;
+    if ((DWord)(ProgramEnd - length) + (DWord)size > ProgramLimit)
+        return 0;
+    here = Here();
+    place = here;                        /* where DeleteLine would leave InsertPos */
+    if (old != NoRecord) {
+        if (here >= old + length)
+            place -= length;
+        Bound = old;
+        BoundLine = (unsigned int)number;
+    }
+    end = ProgramEnd;
+    NoteInsertion(number, place, end - length, old != NoRecord,
+                  LineNumberAt(place == old ? old + length : here));
+    if (old == NoRecord) {
+        Shift(here, here + size, end);
+    } else if (place == old) {           /* the old record stood where the new one goes */
+        if (size != length)
+            Shift(old + length, old + size, end);
+    } else if (old < here) {             /* the records in between move down */
+        Shift(old + length, old, here);
+        Shift(here, place + size, end);
+    } else {                             /* the records in between move up */
+        Shift(old + length, old + size, end);
+        Shift(here, here + size, old);
+    }
+    ProgramEnd = end - length + size;
+    ClearFrom(ProgramEnd, end);
+    WriteHeader(place, number);
+    MoveBytes(ProgramBuffer + place + 4, text, (unsigned int)count);
+    InsertPos = (DWord)(place + size);
+    Behind = place;
+    BehindEnd = place + size;
+    return 1;
 }
 
 void LinkLines(DWord base)
 {
-    DWord at, next;
+    unsigned int at, next;
+    DWord        link;
 
     at = 0;
-    while (HoldsLine(at)) {
+    while (NumberAt(at) != 0) {
         next = RecordEnd(at);
-        if (next == NoLine)
+        if (next == NoRecord)
             break;
-        ProgramBuffer[at] = (Byte)((base + next) & 0xFFU);
-        ProgramBuffer[at + 1] = (Byte)((base + next) >> 8 & 0xFFU);
-        at = next + 3 < ProgramBufferSize ? next : NoLine;
+        link = base + (DWord)next;
+        ProgramBuffer[at] = (Byte)(link & 0xFFU);
+        ProgramBuffer[at + 1] = (Byte)(link >> 8 & 0xFFU);
+        at = next > LastStart ? NoRecord : next;
     }
 }
 
 DWord GetProgramSize(void)
 {
-    DWord at;
+    unsigned int at;
 
-    for (at = 0; HoldsLine(at); at = NextRecord(at))
+    for (at = 0; NumberAt(at) != 0; at = NextRecord(at))
         ;
-    if (at == NoLine)
+    if (at == NoRecord)
         return 0;
-    return at == 0 ? 1 : at;
+    return at == 0 ? 1 : (DWord)at;
 }

@@ -26,6 +26,8 @@ DWord GetLineNumber(void);
 /* Number of the record at InsertPos; NoLine at the end of the program. */
 void  NextLine(void);
 /* Moves InsertPos past the record it designates. */
+void  SkipLower(DWord number);
+/* NextLine while the record at InsertPos holds a number below number. */
 DWord FindLine(DWord number);
 /* Offset of the first record holding number, or NoLine. */
 DWord FindNearestLine(DWord number, DWord *found);
@@ -34,6 +36,10 @@ DWord FindNearestLine(DWord number, DWord *found);
 void  DeleteLine(DWord number);
 /* Removes the first record holding number; InsertPos keeps designating the
    same record. */
+int   PutLine(DWord number, const Byte *text, DWord count);
+/* DeleteLine(number), then a record of number and the count bytes of text
+   (its zero byte included) inserted at InsertPos, which ends up past it.
+   0, with nothing changed, when the program would then pass ProgramLimit. */
 
 void  LinkLines(DWord base);
 /* Sets every link to base + the offset of the following record. */

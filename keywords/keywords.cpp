@@ -2,7 +2,6 @@
 #include "keywords/keywords.h"
 
 #define StartBit 0x80U            /* a byte with it set begins an entry */
-#define Stride 32U                /* bytes taken together in the fast part of a walk */
 
 Byte        *Keywordbuffer;
 unsigned int KeywordbufferSize;
@@ -10,59 +9,6 @@ unsigned int KeywordbufferSize;
 static unsigned int UpperCase(unsigned int c)
 {
     return c >= 0x61U && c <= 0x7AU ? c - 0x20U : c;
-}
-
-/* The loops over a whole stride have no branch inside, so that compilers
-   turn them into a few wide operations. */
-
-static unsigned int LeastDifference(const Byte *from, unsigned int value)
-/* 0 when one of the Stride bytes at from equals value. */
-{
-    unsigned int k;
-    Byte         least, difference;
-
-    least = 0xFF;
-    for (k = 0; k < Stride; k++) {
-        difference = (Byte)(from[k] ^ value);
-        least = difference < least ? difference : least;
-    }
-    return (unsigned int)least;
-}
-
-static unsigned int StartsInStride(const Byte *from)
-{
-    unsigned int k, starts;
-
-    starts = 0;
-    for (k = 0; k < Stride; k++)
-        starts += (unsigned int)(from[k] >> 7);
-    return starts;
-}
-
-static unsigned int CountStarts(const Byte *from, unsigned int count)
-/* Start bytes among the count bytes at from. */
-{
-    unsigned int starts;
-
-    starts = 0;
-    for (; count >= Stride; count -= Stride) {
-        starts += StartsInStride(from);
-        from += Stride;
-    }
-    for (; count != 0; count--)
-        starts += (unsigned int)(*from++ >> 7);
-    return starts;
-}
-
-static unsigned int FindByte(const Byte *table, unsigned int at, unsigned int size,
-                             unsigned int value)
-/* Position of the first byte equal to value from at on, or size. */
-{
-    while (size - at >= Stride && LeastDifference(table + at, value) != 0)
-        at += Stride;
-    while (at < size && (unsigned int)table[at] != value)
-        at++;
-    return at;
 }
 
 Byte GetKeyword(const char *text)
@@ -79,13 +25,13 @@ Byte GetKeyword(const char *text)
     if (first >= StartBit)
         return 0;                        /* equals no keyword character */
     first = UpperCase(first) | StartBit;
-    for (at = FindByte(table, 0, size, first); at < size;
-         at = FindByte(table, scan + 1, size, first)) {
+    for (at = FindByte(table, size, first); at < size;
+         at = scan + FindByte(table + scan, size - scan, first)) {
         scan = at + 1;
         matched = 1;
         for (;;) {
             if (scan < size && (table[scan] & StartBit))
-                return (Byte)(0x80U + CountStarts(table, at));  /* complete; 0 for entry 129 */
+                return (Byte)(0x80U + CountHighBytes(table, at));  /* complete; 0 for entry 129 */
             if (text[matched] == 0 || scan >= size)
                 return 0;
             if ((unsigned int)table[scan] != UpperCase((unsigned int)(Byte)text[matched]))
@@ -98,36 +44,25 @@ Byte GetKeyword(const char *text)
 }
 
 Byte GetKeywordSize(unsigned int token)
+/* The entry is the one whose start byte brings the count of start bytes to
+   the token's distance from 0x7F; it ends before the next start byte. */
 {
     const Byte  *table;
-    unsigned int size, at, count, passed;
+    unsigned int size, passed, after, count;
 
     table = Keywordbuffer;
     size = KeywordbufferSize;
     if (token > 0xFFU)
         return 0;                        /* no entry has such a value */
-    passed = (token - 0x7FU) & 0xFFU;    /* start bytes up to the entry's own */
-    at = 0;
-    while (size - at >= Stride) {
-        count = StartsInStride(table + at);
-        if (count >= passed)
-            break;                       /* the entry's start byte is in this stride */
-        passed -= count;
-        at += Stride;
-    }
-    for (; passed != 0; at++) {
-        if (at >= size)
-            return 0;
-        passed -= (unsigned int)(table[at] >> 7);
-    }
-    count = 1;                           /* the start byte, just passed */
-    while (at < size && !(table[at] & StartBit)) {
-        count++;
-        at++;
-        if (count >= 255U)
+    passed = (token - 0x7FU) & 0xFFU;
+    after = 0;                           /* 0x7F: counted from the first byte */
+    if (passed != 0) {
+        after = FindHighByte(table, size, passed) + 1;
+        if (after > size)
             return 0;
     }
-    return (Byte)count;
+    count = 1 + FindHighByte(table + after, size - after, 1U);
+    return count >= 255U ? 0 : (Byte)count;
 }
 
 void InstallKeywords(Byte *table, unsigned int size)
@@ -138,5 +73,5 @@ void InstallKeywords(Byte *table, unsigned int size)
 
 unsigned int CountKeywordEntries(void)
 {
-    return CountStarts(Keywordbuffer, KeywordbufferSize);
+    return CountHighBytes(Keywordbuffer, KeywordbufferSize);
 }

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <stdint.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -137,22 +138,78 @@ Byte *AllocateZeroed(unsigned int size)
     return (Byte *)calloc(size, 1);
 }
 
+const char *ProgramPath(const char *argument0)
+{
+    return argument0;
+}
+
+/* Byte work of the walks: the C library where it has the operation, else
+   loops that the compiler widens. */
+
 void MoveBytes(Byte *to, const Byte *from, unsigned int count)
 {
     memmove(to, from, count);
 }
 
-unsigned int LeadingNonZero(const Byte *from, unsigned int count)
-{
-    const void *zero;
+#define Ones      0x0101010101010101ULL
+#define Highs     0x8080808080808080ULL
+#define FirstRun  16U   /* bytes looked at eight at a time before memchr takes over */
 
-    zero = memchr(from, 0, count);
-    return zero == NULL ? count : (unsigned int)((const Byte *)zero - from);
+unsigned int FindByte(const Byte *from, unsigned int count, unsigned int value)
+/* A record ends within a few bytes, too soon for memchr's start to pay, so
+   the first bytes go eight at a time: the lowest byte of word ^ pattern that
+   is zero is the lowest whose subtraction borrows into its bit 7 while the
+   byte itself has it clear. */
+{
+    uint64_t     pattern, word, zeros;
+    unsigned int k;
+    const void  *found;
+
+    pattern = Ones * (uint64_t)value;
+    for (k = 0; count - k >= 8 && k < FirstRun; k += 8) {
+        memcpy(&word, from + k, (size_t)8);
+        word ^= pattern;
+        zeros = (word - Ones) & ~word & Highs;
+        if (zeros != 0)
+            return k + (unsigned int)(__builtin_ctzll(zeros) >> 3);
+    }
+    if (count - k < 8) {
+        for (; k < count; k++)
+            if (from[k] == value)
+                return k;
+        return count;
+    }
+    found = memchr(from + k, (int)value, count - k);
+    return found == NULL ? count : (unsigned int)((const Byte *)found - from);
 }
 
-const char *ProgramPath(const char *argument0)
+unsigned int CountHighBytes(const Byte *from, unsigned int count)
 {
-    return argument0;
+    unsigned int k, high;
+
+    high = 0;
+    for (k = 0; k < count; k++)
+        high += (unsigned int)(from[k] >> 7);
+    return high;
+}
+
+#define Block 32U   /* bytes counted together, which the compiler widens */
+
+unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth)
+/* A block with too few is passed over by its count alone. */
+{
+    unsigned int k, high;
+
+    for (k = 0; count - k >= Block; k += Block) {
+        high = CountHighBytes(from + k, Block);
+        if (high >= nth)
+            break;
+        nth -= high;
+    }
+    for (; k < count; k++)
+        if ((from[k] & 0x80U) && --nth == 0)
+            return k;
+    return count;
 }
 
 void PrintText(const char *text)

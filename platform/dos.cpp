@@ -186,21 +186,6 @@ Byte *AllocateZeroed(unsigned int size)
     return (Byte *)calloc(size, 1);
 }
 
-void MoveBytes(Byte *to, const Byte *from, unsigned int count)
-{
-    memmove(to, from, count);
-}
-
-unsigned int LeadingNonZero(const Byte *from, unsigned int count)
-{
-    const Byte *zero;
-
-    if (count == 0)                     /* nothing to search: memchr is not asked about 0 bytes */
-        return 0;
-    zero = (const Byte *)memchr(from, 0, count);
-    return zero == 0 ? count : (unsigned int)(zero - from);
-}
-
 static unsigned int EnvironmentByte(unsigned int at)
 {
     return (unsigned int)__peek_es(at) & 0xFFU;
@@ -226,6 +211,158 @@ const char *ProgramPath(const char *argument0)
     StartedAs[length] = 0;
     __set_es(__get_ds());               /* the library's string routines may take ES for DS */
     return length == 0 ? argument0 : StartedAs;
+}
+
+/* Byte work of the walks in the 8086's string instructions. Each function is
+   its own assembly, with no frame from the compiler: the arguments lie at
+   bp+4, bp+6 and bp+8 once bp is pushed, the answer goes in ax, and bp, si,
+   di and es are given back as they were. The string instructions address es,
+   which is set to ds (near pointers), and count upwards unless told. The
+   width check sees only the declarations. */
+
+void MoveBytes(Byte *to, const Byte *from, unsigned int count)
+/* Upwards when the copy goes down, else downwards from the last byte, so
+   that overlapping ranges come out whole; two bytes a step. */
+{
+#ifdef __BCC__
+#asm
+    push bp
+    mov  bp,sp
+    push si
+    push di
+    push es
+    push ds
+    pop  es
+    mov  di,[bp+4]
+    mov  si,[bp+6]
+    mov  cx,[bp+8]
+    jcxz move_done
+    cmp  di,si
+    ja   move_down
+    cld
+    shr  cx,1
+    rep
+    movsw
+    jnc  move_done
+    movsb
+    jmp  move_done
+move_down:
+    add  si,cx
+    dec  si
+    add  di,cx
+    dec  di
+    std
+    shr  cx,1
+    jnc  move_words
+    movsb
+move_words:
+    dec  si
+    dec  di
+    rep
+    movsw
+    cld
+move_done:
+    pop  es
+    pop  di
+    pop  si
+    pop  bp
+#endasm
+#endif
+}
+
+unsigned int FindByte(const Byte *from, unsigned int count, unsigned int value)
+{
+#ifdef __BCC__
+#asm
+    push bp
+    mov  bp,sp
+    push di
+    push es
+    push ds
+    pop  es
+    mov  di,[bp+4]
+    mov  cx,[bp+6]
+    mov  ax,[bp+8]
+    jcxz find_none
+    cld
+    repne
+    scasb
+    jne  find_none
+    mov  ax,di
+    sub  ax,[bp+4]
+    dec  ax
+    jmp  find_done
+find_none:
+    mov  ax,[bp+6]
+find_done:
+    pop  es
+    pop  di
+    pop  bp
+#endasm
+#endif
+}
+
+unsigned int CountHighBytes(const Byte *from, unsigned int count)
+/* Bit 7 shifted into the carry and added, a byte a step. */
+{
+#ifdef __BCC__
+#asm
+    push bp
+    mov  bp,sp
+    push si
+    mov  si,[bp+4]
+    mov  cx,[bp+6]
+    xor  dx,dx
+    jcxz count_done
+    cld
+count_next:
+    lodsb
+    shl  al,1
+    adc  dx,0
+    loop count_next
+count_done:
+    mov  ax,dx
+    pop  si
+    pop  bp
+#endasm
+#endif
+}
+
+unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth)
+/* nth 0 is taken as 65536, more than a segment holds, so none is found. */
+{
+#ifdef __BCC__
+#asm
+    push bp
+    mov  bp,sp
+    push si
+    mov  si,[bp+4]
+    mov  cx,[bp+6]
+    mov  dx,[bp+8]
+    jcxz high_none
+    cld
+high_next:
+    lodsb
+    test al,al
+    js   high_seen
+    loop high_next
+    jmp  high_none
+high_seen:
+    dec  dx
+    jz   high_found
+    loop high_next
+high_none:
+    mov  ax,[bp+6]
+    jmp  high_done
+high_found:
+    mov  ax,si
+    sub  ax,[bp+4]
+    dec  ax
+high_done:
+    pop  si
+    pop  bp
+#endasm
+#endif
 }
 
 void PrintText(const char *text)

@@ -46,14 +46,22 @@ void  CloseOutputFile(Handle file, const char *name);
 
 Byte *AllocateZeroed(unsigned int size);
 /* One zero-filled heap block, or null. */
-void  MoveBytes(Byte *to, const Byte *from, unsigned int count);
-/* Copies count bytes; the two ranges may overlap. */
-unsigned int LeadingNonZero(const Byte *from, unsigned int count);
-/* How many of the count bytes at from come before the first zero byte;
-   count when none is zero. */
 
 const char *ProgramPath(const char *argument0);
 /* The program's name as it was started. */
+
+/* Byte work of the keyword and record walks, each written the fastest way its
+   target has. A count of 0 is allowed everywhere and touches no byte. */
+void  MoveBytes(Byte *to, const Byte *from, unsigned int count);
+/* Copies count bytes; the two ranges may overlap. */
+unsigned int FindByte(const Byte *from, unsigned int count, unsigned int value);
+/* Offset of the first of the count bytes at from that equals value (0 to
+   255); count when none does. */
+unsigned int CountHighBytes(const Byte *from, unsigned int count);
+/* How many of the count bytes at from have bit 7 set. */
+unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth);
+/* Offset of the nth of the count bytes at from that have bit 7 set, the
+   first being nth 1; count when fewer than nth have it, and for nth 0. */
 
 void  PrintText(const char *text);
 void  Fail(int status, const char *format, DWord lineNumber);

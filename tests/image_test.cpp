@@ -224,4 +224,36 @@ TEST(Image, LineFitsKeepsTheProgramWithinItsLimit)
     }
 }
 
+// PutLine counts the record it replaces as gone; a line that does not fit
+// changes nothing.
+TEST(Image, PutLineKeepsTheProgramWithinItsLimit)
+{
+    struct Fit { DWord held; DWord number; DWord count; bool fits; };
+    const Fit cases[] = {
+        {0, 10, ProgramLimit - 4, true},
+        {0, 10, ProgramLimit - 3, false},
+        {ProgramLimit - 4, 10, ProgramLimit - 4, true},
+        {ProgramLimit - 4, 10, ProgramLimit - 3, false},
+        {ProgramLimit - 4, 20, 2, false},
+        {ProgramLimit - 10, 20, 2, true},
+        {ProgramLimit - 10, 20, 3, false},
+    };
+    for (const Fit &test : cases) {
+        ClearImage();
+        if (test.held != 0) {
+            std::string held = std::string(test.held - 1, 'A') + '\0';
+            ASSERT_TRUE(PutLine(10, reinterpret_cast<const Byte *>(held.data()), test.held));
+        }
+        std::string before = Hex(ProgramBuffer, ProgramBufferSize);
+        DWord insertPos = InsertPos;
+        std::string text = std::string(test.count - 1, 'B') + '\0';
+        int fits = PutLine(test.number, reinterpret_cast<const Byte *>(text.data()), test.count);
+        EXPECT_EQ(fits != 0, test.fits) << test.count << " bytes for line " << test.number << " beside " << test.held;
+        if (!fits) {
+            EXPECT_EQ(Hex(ProgramBuffer, ProgramBufferSize), before);
+            EXPECT_EQ(InsertPos, insertPos);
+        }
+    }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -135,9 +136,26 @@ struct Model {
                     NextLine();
             }
         }
+        NoteReplacement(n, text);
         DeleteLine(n);
         InsertLineHeader(n);
         InsertLineText(text);
+    }
+
+    // Where the record that a program line replaces stands, seen from where
+    // the line goes, and whether the two records have the same size.
+    std::map<std::string, int> replacements;
+
+    void NoteReplacement(Offset n, const std::string &text)
+    {
+        Offset p = FindLine(n);
+        if (p == Nothing)
+            return;
+        Offset len = EndOfRecord(p) + 1 - p;
+        if (p == insertPos || p + len == insertPos)
+            replacements[len == text.size() + 5 ? "in place, same size" : "in place, another size"]++;
+        else
+            replacements[p < insertPos ? "in front of the place" : "behind the place"]++;
     }
 
     void DeletionLine(Offset n)
@@ -208,11 +226,13 @@ struct Random {
 
     // Statement text that the empty keyword table leaves as it is: no double
     // quote, and something besides spaces.
-    std::string Text(Offset longest)
+    std::string Text(Offset longest) { return TextOfLength(1 + Below(longest)); }
+
+    std::string TextOfLength(Offset length)
     {
         static const char chars[] = "ABCXYZabc0123456789 =+-*:;,()$'";
         std::string text;
-        for (Offset length = 1 + Below(longest); length; length--)
+        for (; length; length--)
             text += chars[Below(sizeof chars - 1)];
         if (text.find_first_not_of(' ') == std::string::npos)
             text.back() = 'Q';
@@ -288,6 +308,29 @@ std::vector<Listing> Listings()
     for (Offset n = 5; n <= 300; n += 15)
         lines.push_back({n, random.Text(24)});
     listings.push_back({"typed twice, descending, thinned out", lines});
+
+    // Deletions leave lines typed after them out of order, so that a line
+    // retyped later finds its record elsewhere; half the retyped lines keep
+    // their size.
+    std::map<Offset, Offset> sizes;
+    lines.clear();
+    for (Offset n = 10; n <= 1500; n += 10) {
+        lines.push_back({n, random.Text(24)});
+        sizes[n] = static_cast<Offset>(lines.back().text.size());
+    }
+    for (int i = 0; i < 600; i++) {
+        Offset n = 5 * (1 + random.Below(300));
+        Offset kind = random.Below(6);
+        if (kind == 0) {
+            lines.push_back({n, ""});
+            sizes.erase(n);
+            continue;
+        }
+        std::string text = kind < 3 && sizes.count(n) ? random.TextOfLength(sizes[n]) : random.Text(24);
+        lines.push_back({n, text});
+        sizes[n] = static_cast<Offset>(text.size());
+    }
+    listings.push_back({"replacements of every size, in place and elsewhere", lines});
     return listings;
 }
 
@@ -331,6 +374,9 @@ TEST(Model, ProcessCharPlacesLinesAsTheModel)
         EXPECT_TRUE(SameAsModel()) << "after LinkLines";
         EXPECT_EQ(GetProgramSize(), Plain.ProgramSize());
     }
+    for (const char *kind : {"in place, same size", "in place, another size", "in front of the place",
+                             "behind the place"})
+        EXPECT_GT(Plain.replacements[kind], 0) << "no listing replaces a record " << kind;
 }
 
 // Records inserted and removed at any record position, duplicates included,
@@ -348,8 +394,16 @@ TEST(Model, ImageOperationsMatchTheModel)
         InsertPos = Plain.insertPos;
         if (action < 2) {
             std::string text = random.Text(20);
-            InsertLineHeader(n);
-            InsertLineText(reinterpret_cast<const Byte *>(text.c_str()), static_cast<DWord>(text.size() + 1));
+            const Byte *bytes = reinterpret_cast<const Byte *>(text.c_str());
+            if (action == 0) {
+                InsertLineHeader(n);
+                InsertLineText(bytes, static_cast<DWord>(text.size() + 1));
+            } else {
+                if (Plain.FindLine(n) != Model::Nothing)
+                    records--;
+                Plain.DeleteLine(n);
+                ASSERT_TRUE(PutLine(n, bytes, static_cast<DWord>(text.size() + 1)));
+            }
             Plain.InsertLineHeader(n);
             Plain.InsertLineText(text);
             records++;

@@ -63,6 +63,24 @@ Generated FullImage()
     return made;
 }
 
+// The full image reached through replacements: every line typed shorter
+// first, then retyped at its full size in a mixed order, every tenth of them
+// longer for a moment.
+std::string FilledByReplacements(const Generated &full)
+{
+    std::string listing;
+    for (const auto &[number, text] : full.lines)
+        listing += Numbered("%u ", number) + text.substr(0, 40 + number % 97) + "\n";
+    const size_t count = full.lines.size();
+    for (size_t k = 0; k < count; k++) {
+        const auto &[number, text] = full.lines[k * 37 % count];
+        if (k % 10 == 0)
+            listing += Numbered("%u ", number) + std::string(240, text[0]) + "\n";
+        listing += Numbered("%u ", number) + text + "\n";
+    }
+    return listing;
+}
+
 Generated PrintLines(unsigned count)
 {
     Generated made;
@@ -87,6 +105,7 @@ std::vector<ProgramCase> MakeCases()
     const std::string wholeImage =
         FromHex("09 80 14 00 80 20 32 00 14 80 1E 00 82 20 64 6F 6E 65 00");
     const Generated full = FullImage(), prints = PrintLines(300);
+    const std::string refilled = FilledByReplacements(full);
     Generated withCtrlZ = SimpleLines(1000, 100, "\n");
     withCtrlZ.listing.replace(withCtrlZ.listing.find("1090"), 4, "10\x1A" "90");
     std::string crlf = whole;
@@ -149,6 +168,8 @@ std::vector<ProgramCase> MakeCases()
          NamedKeywordFile, small},
         {"full image, line replaced", full.listing + "10 " + std::string(200, 'X') + "\n", 0,
          "Done.\n", ImageOf(full.lines), NamedKeywordFile, small},
+        {"image filled by replacements", refilled, 0, "Done.\n", ImageOf(full.lines),
+         NamedKeywordFile, small},
 
         // Refusals
         {"no arguments", "", 2, UsageText("LEXICRUNCH"), "", NoKeywordFile, "", UsageOnly,
@@ -196,6 +217,8 @@ std::vector<ProgramCase> MakeCases()
          NamedKeywordFile, small},
         {"image one byte over", full.listing + "1610X\n", 17,
          "Line 1610 exceeds program memory.\n", "", NamedKeywordFile, small},
+        {"image one byte over by a replacement", refilled + "800 " + std::string(201, 'X') + "\n",
+         17, "Line 800 exceeds program memory.\n", "", NamedKeywordFile, small},
         {"listing is a folder", "", 18, "Can't read the input file.\n", "", NamedKeywordFile,
          small, ListingIsFolder, PlainOutput, 0, 1, "Can't open the input file.\n", 1,
          "Can't open the input file.\n"},
