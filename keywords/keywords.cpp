@@ -96,31 +96,53 @@ Byte GetKeyword(const char *text)
     return 0;
 }
 
-Byte GetKeywordSize(unsigned int token)
+static unsigned int PassStarts(unsigned int passed)
+/* Position just past the passed-th start byte; past the table's end when it
+   holds fewer. */
 {
     const Byte  *table;
-    unsigned int size, at, count, passed;
+    unsigned int size, at, count;
 
     table = Keywordbuffer;
     size = KeywordbufferSize;
-    if (token > 0xFFU)
-        return 0;                        /* no entry has such a value */
-    passed = (token - 0x7FU) & 0xFFU;    /* start bytes up to the entry's own */
     at = 0;
     while (size - at >= Stride) {
         count = StartsInStride(table + at);
         if (count >= passed)
-            break;                       /* the entry's start byte is in this stride */
+            break;                       /* the start byte is in this stride */
         passed -= count;
         at += Stride;
     }
     for (; passed != 0; at++) {
         if (at >= size)
-            return 0;
+            return size + 1;
         passed -= (unsigned int)(table[at] >> 7);
     }
+    return at;
+}
+
+unsigned int FindKeyword(unsigned int token)
+{
+    unsigned int at;
+
+    if (token > 0xFFU)
+        return KeywordbufferSize;
+    at = PassStarts(((token - 0x80U) & 0xFFU) + 1);
+    return at > KeywordbufferSize ? KeywordbufferSize : at - 1;
+}
+
+Byte GetKeywordSize(unsigned int token)
+{
+    unsigned int size, at, count;
+
+    size = KeywordbufferSize;
+    if (token > 0xFFU)
+        return 0;                        /* no entry has such a value */
+    at = PassStarts((token - 0x7FU) & 0xFFU);   /* 0 start bytes for 0x7F */
+    if (at > size)
+        return 0;
     count = 1;                           /* the start byte, just passed */
-    while (at < size && !(table[at] & StartBit)) {
+    while (at < size && !(Keywordbuffer[at] & StartBit)) {
         count++;
         at++;
         if (count >= 255U)

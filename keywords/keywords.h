@@ -15,4 +15,7 @@ Byte GetKeyword(const char *text);
 Byte GetKeywordSize(unsigned int token);
 /* Number of characters of the entry with that token value; 0 when it has 255
    or more. */
+unsigned int FindKeyword(unsigned int token);
+/* Offset of the start byte of the entry with that token value (entry 256
+   for 0x7F); KeywordbufferSize when the table has no such entry. */
 #endif
