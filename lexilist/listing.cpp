@@ -425,7 +425,7 @@ Walk WalkRecords(const std::string &image)
     Walk walk{{}, image.size(), false, ""};
     if (image.empty())
         walk.refusal = "the file is empty";
-    if (image.size() <= 1)
+    if (image.empty() || image == std::string(1, '\0'))
         return walk;                // one zero byte: no lines
     for (size_t at = 0; at < image.size();) {
         if (image.size() - at >= 2 && WordAt(image, at) == 0) {
