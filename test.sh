@@ -1,7 +1,7 @@
 #!/bin/sh
 # test.sh - installs what is missing, builds, and runs every test and check:
 # the suite, the suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# the DOS comparison and a short fuzz run.
+# the DOS comparison and short runs of both fuzz targets.
 set -e
 cd "$(dirname "$0")"
 scripts/install-missing.sh $(cat scripts/packages.txt)
@@ -15,6 +15,8 @@ cmake --build build-sanitize -j "$jobs"
 status=0
 echo "== fuzzing, a short run"
 fuzz/run.sh --runs 8000 || status=1
+echo "== fuzzing the lister, a short run"
+fuzz/run.sh --target list --runs 8000 || status=1
 echo "== sanitizer build"
 (cd build-sanitize && ctest --output-on-failure -j "$jobs" -LE dos) || status=1
 echo "== release build"

@@ -549,7 +549,7 @@ private:
             if (!Fits(number, chosen.text, spaced))
                 spaced = true;
             size_t difference = FirstDifference(chosen.text, bytes);
-            if (findings.All().empty() && difference != std::string::npos)
+            if (findings.Empty() && difference != std::string::npos)
                 findings.Add(Finding::OtherBytes, Printed("no listing line crunches to its text; this one "
                                                           "gives other bytes from byte %lu of the text on",
                                                           difference));
