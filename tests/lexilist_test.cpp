@@ -17,13 +17,6 @@ namespace {
 
 typedef std::vector<std::pair<uint32_t, std::string>> Lines;
 
-std::string Numbered(const char *format, unsigned number)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, format, number);
-    return text;
-}
-
 // Keywords at the given entries, K<n> in every other entry up to the last.
 std::string TableWith(const std::vector<std::pair<unsigned, std::string>> &placed)
 {
@@ -256,10 +249,7 @@ std::vector<ProgramCase> ConvertingCases()
 
 std::string CaseName(const ::testing::TestParamInfo<ProgramCase> &info)
 {
-    std::string name;
-    for (char c : info.param.name)
-        name += isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
+    return TestName(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramCaseRoundTrip, ::testing::ValuesIn(ConvertingCases()), CaseName);

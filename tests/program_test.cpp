@@ -35,10 +35,7 @@ TEST_P(ProgramTest, PrintsExitsAndWrites)
 
 std::string CaseName(const ::testing::TestParamInfo<ProgramCase> &info)
 {
-    std::string name;
-    for (char c : info.param.name)
-        name += isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
+    return TestName(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramTest, ::testing::ValuesIn(ProgramCases()), CaseName);
