@@ -2,7 +2,8 @@
 # test.sh - installs what is missing, builds, and runs every test and check:
 # the suite, the suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # the DOS comparison under DOSBox, the Windows comparison under Wine, the
-# installation and package tests, the manual pages and a short fuzz run.
+# installation and package tests, the manual pages and short runs of both
+# fuzz targets.
 set -e
 cd "$(dirname "$0")"
 scripts/install-missing.sh $(cat scripts/packages.txt)
@@ -16,6 +17,8 @@ cmake --build build-sanitize -j "$jobs"
 status=0
 echo "== fuzzing, a short run"
 fuzz/run.sh --runs 8000 || status=1
+echo "== fuzzing the lister, a short run"
+fuzz/run.sh --target list --runs 8000 || status=1
 echo "== sanitizer build"
 (cd build-sanitize && ctest --output-on-failure --no-tests=error -j "$jobs" -LE "dos|package") || status=1
 echo "== release build"

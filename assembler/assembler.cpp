@@ -15,7 +15,9 @@ DWord        PrevLineNumber;
 Byte         LastChar;
 Byte         CrunchBuffer[CrunchMax + 1];
 
-static unsigned int CrunchLength;
+unsigned int CrunchLength;
+unsigned int RemarkToken;
+unsigned int ApostropheToken;
 
 static int IsDigit(unsigned int c)
 {
@@ -37,18 +39,18 @@ static int IsBlankFrom(unsigned int pos)
 }
 
 static void Append(unsigned int b)
+/* Stops one byte past CrunchMax: the text doesn't fit then. */
 {
-    if (CrunchLength == CrunchMax)
-        Fail(15, "Line %lu exceeds size limit.\n", LineNumber);
-    CrunchBuffer[CrunchLength++] = (Byte)b;
+    if (CrunchLength <= CrunchMax)
+        CrunchBuffer[CrunchLength++] = (Byte)b;
 }
 
-static unsigned int AppendString(unsigned int pos)
+static unsigned int AppendString(const char *text, unsigned int length, unsigned int pos)
 /* Copies the string whose opening quote is at pos - 1 and closes it; answers
    the position past its closing quote. */
 {
-    while (pos < LineLength && CharAt(pos) != Quote)
-        Append(CharAt(pos++));
+    while (pos < length && (unsigned int)(Byte)text[pos] != Quote)
+        Append((unsigned int)(Byte)text[pos++]);
     Append(Quote);
     return pos + 1;
 }
@@ -62,35 +64,46 @@ static void AppendToken(unsigned int token)
     Append(token);
 }
 
-static void Crunch(unsigned int pos)
-/* Fills CrunchBuffer from the statement text that starts at pos. */
+void FindCommentKeywords(void)
 {
-    unsigned int c, token, remark, apostrophe;
+    RemarkToken = (unsigned int)GetKeyword("REM");
+    ApostropheToken = (unsigned int)GetKeyword("'");
+}
 
-    remark = GetKeyword("REM");
-    apostrophe = GetKeyword("'");
-    CrunchLength = 0;
-    while (pos < LineLength) {
-        c = CharAt(pos);
-        token = c == Space || IsDigit(c) ? 0 : GetKeyword(LineBuffer + pos);
-        if (token == 0) {
-            Append(c);
-            pos++;
-            if (c == Quote)
-                pos = AppendString(pos);
-            continue;
-        }
-        if (c == Apostrophe && remark != 0) {   /* a comment after an apostrophe */
-            Append(Colon);
-            Append(remark);
-        }
-        AppendToken(token);
-        pos += GetKeywordSize(token);
-        if (token == remark || token == apostrophe)
-            while (pos < LineLength)
-                Append(CharAt(pos++));
+unsigned int CrunchItem(const char *text, unsigned int length, unsigned int pos)
+{
+    unsigned int c, token;
+
+    c = (unsigned int)(Byte)text[pos];
+    token = c == Space || IsDigit(c) ? 0 : (unsigned int)GetKeyword(text + pos);
+    if (token == 0) {
+        Append(c);
+        return c == Quote ? AppendString(text, length, pos + 1) : pos + 1;
     }
-    CrunchBuffer[CrunchLength] = 0;
+    if (c == Apostrophe && RemarkToken != 0) {   /* a comment after an apostrophe */
+        Append(Colon);
+        Append(RemarkToken);
+    }
+    AppendToken(token);
+    pos += GetKeywordSize(token);
+    if (token == RemarkToken || token == ApostropheToken)
+        while (pos < length)
+            Append((unsigned int)(Byte)text[pos++]);
+    return pos;
+}
+
+unsigned int CrunchText(const char *text, unsigned int length)
+{
+    unsigned int pos;
+
+    FindCommentKeywords();
+    CrunchLength = 0;
+    pos = 0;
+    while (pos < length && CrunchLength <= CrunchMax)   /* a keyword of size 0 never moves on */
+        pos = CrunchItem(text, length, pos);
+    if (CrunchLength <= CrunchMax)
+        CrunchBuffer[CrunchLength] = 0;
+    return CrunchLength;
 }
 
 static void PlaceLine(void)
@@ -117,7 +130,10 @@ static void StoreLine(unsigned int digits)
     if (LineNumber == 0 || LineNumber > HighestLine)
         Fail(16, "Line number %lu is out of range.\n", LineNumber);
     PlaceLine();
-    Crunch(CharAt(digits) == Space ? digits + 1 : digits);
+    if (CharAt(digits) == Space)
+        digits++;                  /* only a space separates */
+    if (CrunchText(LineBuffer + digits, LineLength - digits) > CrunchMax)
+        Fail(15, "Line %lu exceeds size limit.\n", LineNumber);
     if (!PutLine(LineNumber, CrunchBuffer, (DWord)CrunchLength + 1))
         Fail(17, "Line %lu exceeds program memory.\n", LineNumber);
 }

@@ -13,6 +13,9 @@ extern DWord        LineNumber;                 /* number of the last numbered l
 extern DWord        PrevLineNumber;             /* LineNumber before that line */
 extern Byte         LastChar;                   /* the last byte handed to ProcessChar */
 extern Byte         CrunchBuffer[CrunchMax + 1];
+extern unsigned int CrunchLength;               /* bytes in CrunchBuffer, CrunchMax + 1 at most */
+extern unsigned int RemarkToken;                /* token value of REM; 0 without one */
+extern unsigned int ApostropheToken;            /* of the lone apostrophe */
 
 void ProcessChar(unsigned int c);
 /* Takes one byte of the listing; a line feed completes the line. Ends the
@@ -20,4 +23,15 @@ void ProcessChar(unsigned int c);
 
 void ResetAssembler(void);
 /* Forgets every line and number seen: the state before a listing's first byte. */
+
+void FindCommentKeywords(void);
+/* Sets RemarkToken and ApostropheToken from the keyword table. */
+unsigned int CrunchItem(const char *text, unsigned int length, unsigned int pos);
+/* Appends to CrunchBuffer the crunched form of the item at pos of the length
+   characters at text, which a NUL follows: a character, a string, or a
+   keyword with the comment it opens. Answers the position after it, past
+   length for a string left open. Needs FindCommentKeywords first. */
+unsigned int CrunchText(const char *text, unsigned int length);
+/* Crunches the whole text into CrunchBuffer and ends it with a zero byte;
+   answers its length, CrunchMax + 1 when it doesn't fit. */
 #endif

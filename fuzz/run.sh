@@ -1,8 +1,11 @@
 #!/bin/sh
-# run.sh [--runs N | --seconds S] [--jobs J] - builds the libFuzzer target
-# into build-fuzz/ and runs the whole conversion on fuzzer input with
+# run.sh [--target convert|list] [--runs N | --seconds S] [--jobs J] - builds
+# a libFuzzer target into build-fuzz/ and runs it on fuzzer input with
 # AddressSanitizer and UndefinedBehaviorSanitizer, starting from a seed corpus
 # of the example listings, the shared corpus and the whole-program test cases.
+# The target convert (the default) runs the whole conversion; list runs the
+# lister against the converter (fuzz/fuzz_list.cpp) and keeps its corpus,
+# crashes and logs in build-fuzz/list/.
 # Prints runs, coverage and crashes at the end; exits 1 when it found a crash.
 # With --jobs, J processes fuzz side by side on one corpus: a run limit is
 # shared out among them, a time limit holds for each. The default is
@@ -13,20 +16,29 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 limit="-max_total_time=60"
 jobs=
+target=convert
 while [ $# -gt 0 ]; do
     case $1 in
+    --target) target=$2; shift 2 ;;
     --runs) limit="-runs=$2"; shift 2 ;;
     --seconds) limit="-max_total_time=$2"; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
-    *) echo "usage: fuzz/run.sh [--runs N | --seconds S] [--jobs J]" >&2; exit 2 ;;
+    *) target=usage; break ;;
     esac
 done
+case $target in
+convert) harness="fuzz/fuzz_convert.cpp" ;;
+list) harness="lexilist/listing.cpp fuzz/fuzz_list.cpp" ;;
+*) echo "usage: fuzz/run.sh [--target convert|list] [--runs N | --seconds S] [--jobs J]" >&2; exit 2 ;;
+esac
 
 scripts/install-missing.sh clang libclang-rt-14-dev
 out=build-fuzz
-mkdir -p "$out/seeds" "$out/corpus"
-rm -rf "$out/crashes"
-mkdir -p "$out/crashes"
+work=$out
+[ "$target" = convert ] || work=$out/$target
+mkdir -p "$out/seeds" "$work/corpus"
+rm -rf "$work/crashes"
+mkdir -p "$work/crashes"
 
 # The product is compiled for coverage, the harness only for the sanitizers.
 # The keyword walk's stride loops stay functions of their own, so that the
@@ -34,17 +46,17 @@ mkdir -p "$out/crashes"
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all"
 coverage="-fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=fuzz/coverage-ignore.txt"
 for source in keywords/keywords.cpp image/image.cpp assembler/assembler.cpp driver/driver.cpp \
-              fuzz/platform_fuzz.cpp fuzz/fuzz_convert.cpp; do
+              fuzz/platform_fuzz.cpp $harness; do
     case $source in
     keywords/*) flags="$coverage -fno-inline" ;;
     fuzz/*) flags= ;;
     *) flags=$coverage ;;
     esac
-    object=$out/$(basename "$source" .cpp).o
+    object=$work/$(basename "$source" .cpp).o
     clang++ -std=c++17 -g -O1 $sanitize $flags -I. -c "$source" -o "$object"
     objects="$objects $object"
 done
-clang++ -fsanitize=fuzzer,address,undefined $objects -o "$out/fuzz_convert"
+clang++ -fsanitize=fuzzer,address,undefined $objects -o "$work/fuzz_$target"
 
 # Seeds: the whole-program test cases as they are, and the listings of
 # examples/ and of the shared corpus with the example keyword file. A seed
@@ -53,9 +65,9 @@ rm -f "$out"/seeds/*
 clang++ -std=c++17 -O1 -I. fuzz/seed_cases.cpp tests/program_cases.cpp tests/bytes.cpp \
     -o "$out/seed_cases"
 "$out/seed_cases" "$out/seeds"
-if [ ! -f build/keywords.bin ]; then
+if [ ! -f build/keywords.bin ] || [ ! -x build/lexicrunch ]; then
     cmake -S . -B build >/dev/null
-    cmake --build build -j "$(nproc)" --target example_keywords >/dev/null
+    cmake --build build -j "$(nproc)" --target example_keywords lexicrunch >/dev/null
 fi
 n=0
 for listing in examples/*.bas ../shared/corpus/*.bas; do
@@ -63,22 +75,27 @@ for listing in examples/*.bas ../shared/corpus/*.bas; do
     n=$((n + 1))
     { printf '\002\000'; cat build/keywords.bin; printf '\n--LISTING--\n'; cat "$listing"; } \
         >"$out/seeds/listing-$n"
+    # and its image, for the lister's target; a listing refused stays a listing seed
+    if build/lexicrunch "$listing" "$out/seed.img" build/keywords.bin >/dev/null; then
+        { printf '\006\000'; cat build/keywords.bin; printf '\n--LISTING--\n'; cat "$out/seed.img"; } \
+            >"$out/seeds/image-$n"
+    fi
 done
 
 options="-dict=$root/fuzz/lexicrunch.dict -max_len=40000 -timeout=30 -rss_limit_mb=2048 -print_final_stats=1"
-options="$options -artifact_prefix=$root/$out/crashes/"
-rm -f "$out"/fuzz-*.log "$out/fuzz.log"
+options="$options -artifact_prefix=$root/$work/crashes/"
+rm -f "$work"/fuzz-*.log "$work/fuzz.log"
 status=0
 if [ -n "$jobs" ]; then
     # J processes side by side on one corpus; each takes its share of a run limit.
     case $limit in -runs=*) limit="-runs=$(( ${limit#-runs=} / jobs + 1 ))" ;; esac
-    echo "Fuzzing ($limit in each of $jobs jobs); logs in $out/fuzz-*.log"
-    (cd "$out" && ./fuzz_convert $options $limit -jobs="$jobs" -workers="$jobs" \
-        corpus seeds >/dev/null 2>&1) || status=$?
+    echo "Fuzzing $target ($limit in each of $jobs jobs); logs in $work/fuzz-*.log"
+    (cd "$work" && ./fuzz_$target $options $limit -jobs="$jobs" -workers="$jobs" \
+        corpus "$root/$out/seeds" >/dev/null 2>&1) || status=$?
 else
-    echo "Fuzzing ($limit); log in $out/fuzz-0.log"
-    "$out/fuzz_convert" $options $limit "$out/corpus" "$out/seeds" \
-        >"$out/fuzz-0.log" 2>&1 || status=$?
+    echo "Fuzzing $target ($limit); log in $work/fuzz-0.log"
+    "$work/fuzz_$target" $options $limit "$work/corpus" "$out/seeds" \
+        >"$work/fuzz-0.log" 2>&1 || status=$?
 fi
 
 # Each log ends with its figures: the executed units, and the last progress
@@ -86,7 +103,7 @@ fi
 runs=0
 cov=0
 ft=0
-for log in "$out"/fuzz-*.log; do
+for log in "$work"/fuzz-*.log; do
     [ -f "$log" ] || continue
     n=$(sed -n -E 's/^stat::number_of_executed_units: *([0-9]+).*/\1/p' "$log" | tail -n 1)
     [ -n "$n" ] || n=$(grep -E '^#[0-9]+[[:space:]]' "$log" | tail -n 1 | sed -E 's/^#([0-9]+).*/\1/')
@@ -97,17 +114,17 @@ for log in "$out"/fuzz-*.log; do
     [ "${c:-0}" -gt "$cov" ] && cov=$c
     [ "${f:-0}" -gt "$ft" ] && ft=$f
 done
-crashes=$(find "$out/crashes" -type f | wc -l)
+crashes=$(find "$work/crashes" -type f | wc -l)
 echo "runs:     $runs"
 echo "coverage: $cov edges, $ft features (the best single process)"
-echo "corpus:   $(find "$out/corpus" -type f | wc -l) inputs"
+echo "corpus:   $(find "$work/corpus" -type f | wc -l) inputs"
 echo "crashes:  $crashes"
 if [ "$crashes" -gt 0 ]; then
-    find "$out/crashes" -type f
-    grep -h -E 'ERROR|SUMMARY|rule broken|malformed|outcome|^status' "$out"/fuzz-*.log | head -n 20
+    find "$work/crashes" -type f
+    grep -h -E 'ERROR|SUMMARY|rule broken|malformed|outcome|^status|listing|image' "$work"/fuzz-*.log | head -n 20
     exit 1
 fi
 if [ "$status" -ne 0 ]; then
-    tail -n 20 "$out"/fuzz-*.log
+    tail -n 20 "$work"/fuzz-*.log
     exit 1
 fi

@@ -65,6 +65,13 @@ Byte GetKeywordSize(unsigned int token)
     return count >= 255U ? 0 : (Byte)count;
 }
 
+unsigned int FindKeyword(unsigned int token)
+{
+    if (token > 0xFFU)
+        return KeywordbufferSize;
+    return FindHighByte(Keywordbuffer, KeywordbufferSize, ((token - 0x80U) & 0xFFU) + 1U);
+}
+
 void InstallKeywords(Byte *table, unsigned int size)
 {
     Keywordbuffer = table;

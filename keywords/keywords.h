@@ -20,4 +20,8 @@ void InstallKeywords(Byte *table, unsigned int size);
 
 unsigned int CountKeywordEntries(void);
 /* Number of start bytes in the table: its entries and its end mark. */
+
+unsigned int FindKeyword(unsigned int token);
+/* Offset of the start byte of the entry with that token value (entry 256
+   for 0x7F); KeywordbufferSize when the table has no such entry. */
 #endif

@@ -1,5 +1,6 @@
 // corpus_test.cpp - every listing of the shared corpus of real programs,
-// converted with the example keyword file, once and typed twice
+// converted with the example keyword file, once and typed twice, and listed
+// back
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "round_trip.h"
 #include "run_program.h"
 
 namespace {
@@ -102,6 +104,16 @@ TEST_P(CorpusListing, ConvertsOnceAndTwiceAlike)
     Conversion again = Convert(twice + listing);
     ASSERT_EQ(again.run.status, 0) << again.run.output;
     EXPECT_EQ(Hex(again.image), Hex(once.image));
+}
+
+TEST_P(CorpusListing, ListsAndConvertsBack)
+{
+    if (RefusalOf(GetParam()) != nullptr)
+        return;
+    TempDir dir;
+    WriteBytes(dir.File("IN.BAS"), ReadBytes(CorpusFolder + "/" + GetParam()));
+    ASSERT_EQ(RunLexicrunch(dir.Path(), {"IN.BAS", "IN.IMG", EXAMPLE_KEYWORDS}).status, 0);
+    ExpectRoundTrip(dir, "IN.IMG", {EXAMPLE_KEYWORDS});
 }
 
 std::string ListingName(const ::testing::TestParamInfo<std::string> &info)
