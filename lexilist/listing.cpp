@@ -191,7 +191,7 @@ public:
                                                 : "token value 0x%02lX has no keyword in the table",
                                      token, token | 0x80U));
                 for (; width > 0; width--)
-                    shown.Byte(ByteAt(bytes_, at++));
+                    shown.Raw(ByteAt(bytes_, at++));
             }
         }
         return shown.Done();
@@ -209,7 +209,7 @@ private:
             reading_.text += text;
             reading_.marked += marked;
         }
-        void Byte(unsigned b)
+        void Raw(unsigned b)
         {
             hex_ += Printed(hex_.empty() ? "%02lX" : " %02lX", b);
         }
@@ -221,7 +221,7 @@ private:
                 Put(std::string(1, static_cast<char>(b)), std::string(1, static_cast<char>(b)));
                 return;
             }
-            Byte(b);
+            Raw(b);
             if (b < 0x20)
                 findings_.Add(Finding::ControlByte, Printed("control byte 0x%02lX", b)
                               + (*where ? std::string(" inside ") + where : ""));

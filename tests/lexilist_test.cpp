@@ -96,6 +96,8 @@ TEST(ListImage, ListsWhatTheImageHolds)
         {"REM's token a quote, one byte in the colon form", QuoteRemTable(),
          ImageOf({{10, FromHex("80 3A 22 FF 81 22 58")}, {20, FromHex("FF A2 20 22")}}),
          "10 PRINT'\"X\n20 REM \"\n", ""},
+        {"REM's token a carriage return in the colon form", TableWith({{1, "'"}, {142, "REM"}}),
+         ImageOf({{10, FromHex("3A 0D 80 68 69")}}), "10 'hi\n", ""},
         {"'X before ': nothing after an apostrophe is a comment", KeywordTable({"REM", "'X", "'", "PRINT"}),
          ImageOf({{10, FromHex("3A 80 82 59 20 83")}}), "10 'Y PRINT\n", ""},
         {"FF 81 as the two-byte form", SharedTable(), ImageOf({{10, FromHex("FF 81 31")}}), "10 AUTO1\n", ""},
