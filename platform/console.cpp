@@ -151,37 +151,38 @@ void MoveBytes(Byte *to, const Byte *from, unsigned int count)
     memmove(to, from, count);
 }
 
-#define Ones      0x0101010101010101ULL
-#define Highs     0x8080808080808080ULL
-#define FirstRun  16U   /* bytes looked at eight at a time before memchr takes over */
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define Lanes 16U   /* bytes compared at once */
 
 unsigned int FindByte(const Byte *from, unsigned int count, unsigned int value)
 /* A record ends within a few bytes, too soon for memchr's start to pay, so
-   the first bytes go eight at a time: the lowest byte of word ^ pattern that
-   is zero is the lowest whose subtraction borrows into its bit 7 while the
-   byte itself has it clear. */
+   the bytes go sixteen at a time from the first one. */
 {
-    uint64_t     pattern, word, zeros;
-    unsigned int k;
-    const void  *found;
+    __m128i      pattern;
+    unsigned int k, equal;
 
-    pattern = Ones * (uint64_t)value;
-    for (k = 0; count - k >= 8 && k < FirstRun; k += 8) {
-        memcpy(&word, from + k, (size_t)8);
-        word ^= pattern;
-        zeros = (word - Ones) & ~word & Highs;
-        if (zeros != 0)
-            return k + (unsigned int)(__builtin_ctzll(zeros) >> 3);
+    pattern = _mm_set1_epi32((int)(value * 0x01010101U));   /* value in every byte */
+    for (k = 0; count - k >= Lanes; k += Lanes) {
+        equal = (unsigned int)_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(from + k)), pattern));
+        if (equal != 0)
+            return k + (unsigned int)__builtin_ctz(equal);
     }
-    if (count - k < 8) {
-        for (; k < count; k++)
-            if (from[k] == value)
-                return k;
-        return count;
-    }
-    found = memchr(from + k, (int)value, count - k);
+    for (; k < count; k++)
+        if (from[k] == value)
+            return k;
+    return count;
+}
+#else
+unsigned int FindByte(const Byte *from, unsigned int count, unsigned int value)
+{
+    const void *found;
+
+    found = memchr(from, (int)value, count);
     return found == NULL ? count : (unsigned int)((const Byte *)found - from);
 }
+#endif
 
 unsigned int CountHighBytes(const Byte *from, unsigned int count)
 {
