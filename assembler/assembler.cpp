@@ -1,6 +1,6 @@
 /* assembler.cpp - intake, line kinds, placement and crunching of listing lines */
 #include "assembler/assembler.h"
-#include "assembler/chars.h"
+#include "platform/chars.h"
 #include "image/image.h"
 #include "keywords/keywords.h"
 
@@ -107,7 +107,11 @@ unsigned int CrunchText(const char *text, unsigned int length)
 }
 
 static void PlaceLine(void)
-/* Sets InsertPos for the program line numbered LineNumber. */
+/* Sets InsertPos for the program line numbered LineNumber. A number above
+   the last line's, a deletion line's included, is looked for forward from
+   where InsertPos stands, which a deletion line does not move: after 10, 30
+   and the deletion line 5, line 20 goes behind 30. Any other number goes
+   where it is held, else behind the highest number below it, else first. */
 {
     DWord at, found;
 

@@ -21,6 +21,9 @@ void InstallKeywords(Byte *table, unsigned int size);
 unsigned int CountKeywordEntries(void);
 /* Number of start bytes in the table: its entries and its end mark. */
 
+unsigned int UpperCase(unsigned int c);
+/* The character c in upper case, as keywords are compared. */
+
 unsigned int FindKeyword(unsigned int token);
 /* Offset of the start byte of the entry with that token value (entry 256
    for 0x7F); KeywordbufferSize when the table has no such entry. */
