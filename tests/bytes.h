@@ -17,6 +17,9 @@ std::string FromHex(const std::string &hex);
 // (a lone 0x80), followed by the end mark.
 std::string KeywordTable(const std::vector<std::string> &keywords);
 
+// format with its one %u.
+std::string Numbered(const char *format, unsigned number);
+
 // Keywords named prefix followed by the numbers from..to in three digits.
 std::vector<std::string> NumberedKeywords(const char *prefix, unsigned from, unsigned to);
 std::vector<std::string> Join(std::vector<std::string> first, const std::vector<std::string> &second);
@@ -25,9 +28,11 @@ std::vector<std::string> Join(std::vector<std::string> first, const std::vector<
 std::string SmallTable();    // PRINT 80, GOTO 81, GO 82, REM 83, in bytes
 std::string WorkedTable();   // PRINT 80, GOTO 81, REM 82, ' 83, Z005 to Z139, SQR 0B
 
-// The output file of a program holding these lines (number, crunched text),
-// in this order, linked for 0x8001.
-std::string ImageOf(const std::vector<std::pair<uint32_t, std::string>> &lines);
+// A program's lines in the order of its records: number, crunched text.
+typedef std::vector<std::pair<uint32_t, std::string>> Lines;
+
+// The output file of a program holding these lines, linked for base.
+std::string ImageOf(const Lines &lines, uint32_t base = 0x8001);
 
 // The records of a program image as "number text|...", texts as characters;
 // a nonzero link is shown as "(link) ".

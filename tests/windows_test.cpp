@@ -224,7 +224,6 @@ TEST(WindowsCompanions, LexikeysWritesTheSameFile)
     }
 }
 
-#ifdef LEXILIST_PATH
 TEST(WindowsCompanions, LexilistWritesTheSameListing)
 {
     TempDir dir;
@@ -238,7 +237,6 @@ TEST(WindowsCompanions, LexilistWritesTheSameListing)
     EXPECT_EQ(WithoutCarriageReturns(got.errors), console.errors);
     EXPECT_EQ(Hex(ReadBytes(dir.File("WIN.BAS"))), Hex(ReadBytes(dir.File("CON.BAS"))));
 }
-#endif
 
 TEST(WindowsZip, UnpackedProgramsConvertTheExample)
 {
@@ -255,11 +253,9 @@ TEST(WindowsZip, UnpackedProgramsConvertTheExample)
     std::string unpack = "cd " + dir.File("unpacked") + " && cmake -E tar xf " + zip;
     ASSERT_EQ(std::system(unpack.c_str()), 0);
     const std::string top = dir.File("unpacked/" + fs::path(zip).stem().string());
-    std::set<std::string> expected = {"README.txt", "LEXIC16.COM", "lexicrunch.exe",
-                                      "lexikeys.exe", "examples", "examples/keywords.txt",
-                                      "examples/keywords.bin", "examples/example.bas"};
-    if (FileExists(Lexilist))
-        expected.insert("lexilist.exe");
+    const std::set<std::string> expected = {
+        "README.txt", "LEXIC16.COM", "lexicrunch.exe", "lexikeys.exe", "lexilist.exe", "examples",
+        "examples/keywords.txt", "examples/keywords.bin", "examples/example.bas"};
     EXPECT_EQ(NamesIn(top), expected);
     std::string readme = ReadBytes(top + "/README.txt");
     EXPECT_EQ(readme, WithCarriageReturns(WithoutCarriageReturns(readme)));
