@@ -147,3 +147,9 @@ void WriteBytes(const std::string &path, const std::string &bytes)
     if (!out)
         throw std::runtime_error("can't write " + path);
 }
+
+void WritePrintOne(const std::string &folder)
+{
+    WriteBytes(folder + "/IN.BAS", "10 PRINT 1\n");
+    WriteBytes(folder + "/KW.BIN", SmallTable());
+}

@@ -45,4 +45,8 @@ std::string TestName(const std::string &text);
 bool FileExists(const std::string &path);
 std::string ReadBytes(const std::string &path);
 void WriteBytes(const std::string &path, const std::string &bytes);
+
+// IN.BAS holding "10 PRINT 1" and KW.BIN holding SmallTable() in folder: the
+// smallest run that crunches a keyword, to image 09 80 0A 00 80 20 31 00.
+void WritePrintOne(const std::string &folder);
 #endif

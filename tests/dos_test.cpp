@@ -247,8 +247,7 @@ struct DosRuns {
         }
         for (size_t i = 0; i < std::size(FaultCases); i++) {
             const std::string folder = RunName('F', i), at = session.MakeFolder(folder);
-            WriteBytes(at + "/IN.BAS", "10 PRINT 1\n");
-            WriteBytes(at + "/KW.BIN", SmallTable());
+            WritePrintOne(at);
             faults.push_back(session.Queue(folder, std::string(DosProgram) + " IN.BAS " +
                                                        FaultCases[i].output + " KW.BIN"));
         }
@@ -315,6 +314,13 @@ const DosRuns &Dos()
     return runs;
 }
 
+// A run ended with status, message printed after the banner.
+void ExpectEnd(const RunResult &got, int status, const std::string &message)
+{
+    EXPECT_EQ(got.status, status);
+    EXPECT_EQ(got.output, BannerText + message);
+}
+
 class DosTable : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(DosTable, MatchesTheRowAndTheConsole)
@@ -341,8 +347,7 @@ TEST(DosStart, UsageNamesTheProgramAsStarted)
     for (size_t i = 0; i < std::size(StartCases); i++) {
         SCOPED_TRACE(StartCases[i].typed);
         RunResult got = dos.session.Result(dos.starts[i]);
-        EXPECT_EQ(got.status, 2);
-        EXPECT_EQ(got.output, BannerText + UsageText(StartCases[i].shown));
+        ExpectEnd(got, 2, UsageText(StartCases[i].shown));
     }
 }
 
@@ -354,8 +359,7 @@ TEST(DosFiles, NamesReachDosUnchanged)
         const NameCase &name = NameCases[i];
         SCOPED_TRACE(name.listing);
         RunResult got = dos.session.Result(dos.names[i]);
-        EXPECT_EQ(got.status, 0);
-        EXPECT_EQ(got.output, BannerText + std::string("Done.\n"));
+        ExpectEnd(got, 0, "Done.\n");
 
         TempDir dir;
         fs::create_directories(fs::path(dir.File(name.listing)).parent_path());
@@ -378,14 +382,12 @@ TEST(DosFaults, DevicesFailAsFilesDo)
         const OutputCase &fault = FaultCases[i];
         SCOPED_TRACE(fault.name);
         RunResult got = dos.session.Result(dos.faults[i]);
-        EXPECT_EQ(got.status, fault.status);
-        EXPECT_EQ(got.output, BannerText + std::string(fault.message));
+        ExpectEnd(got, fault.status, fault.message);
         EXPECT_EQ(NamesIn(dos.session.HostPath(RunName('F', i))),
                   (std::set<std::string>{"IN.BAS", "KW.BIN"}));
 
         TempDir dir;
-        WriteBytes(dir.File("IN.BAS"), "10 PRINT 1\n");
-        WriteBytes(dir.File("KW.BIN"), SmallTable());
+        WritePrintOne(dir.Path());
         RunResult console = RunLexicrunch(dir.Path(), {"IN.BAS", fault.consoleOutput, "KW.BIN"});
         EXPECT_EQ(got.status, console.status);
         EXPECT_EQ(got.output, console.output);
@@ -400,8 +402,7 @@ TEST(DosFiles, OwnFilesByOtherNamesAndDevicesAsOutput)
         const DosNameCase &test = DosNameCases[i];
         SCOPED_TRACE(test.name);
         RunResult got = dos.session.Result(dos.dosNames[i]);
-        EXPECT_EQ(got.status, test.status);
-        EXPECT_EQ(got.output, BannerText + std::string(test.message));
+        ExpectEnd(got, test.status, test.message);
         const std::map<std::string, std::string> files = {
             {"IN.BAS", "10 PRINT 1\n"},
             {test.keywords ? "KW.BIN" : "KEYWORDS.BIN", SmallTable()},

@@ -132,8 +132,7 @@ TEST(WindowsOutput, DevicesAndAttributes)
         SCOPED_TRACE(test.name);
         TempDir dir, consoleDir;
         for (const TempDir *at : {&dir, &consoleDir}) {
-            WriteBytes(at->File("IN.BAS"), "10 PRINT 1\n");
-            WriteBytes(at->File("KW.BIN"), SmallTable());
+            WritePrintOne(at->Path());
         }
         RunResult got = RunUnderWine(Lexicrunch, dir.Path(), {"IN.BAS", test.output, "KW.BIN"});
         RunResult console =
@@ -156,8 +155,7 @@ TEST(WindowsOutput, ReadOnlyAttributeIsCleared)
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root";
     TempDir dir;
-    WriteBytes(dir.File("IN.BAS"), "10 PRINT 1\n");
-    WriteBytes(dir.File("KW.BIN"), SmallTable());
+    WritePrintOne(dir.Path());
     WriteBytes(dir.File("OUT.IMG"), OldImage);
     chmod(dir.File("OUT.IMG").c_str(), 0444);
     RunResult got = RunUnderWine(Lexicrunch, dir.Path(), {"IN.BAS", "OUT.IMG", "KW.BIN"});
