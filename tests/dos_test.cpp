@@ -282,20 +282,14 @@ struct CorpusRuns {
 
     CorpusRuns()
     {
-        const std::string from = std::string(SOURCE_ROOT) + "/../shared/corpus";
-        if (!fs::is_directory(from))
-            absent = from + " is absent";
+        if (!fs::is_directory(CorpusFolder))
+            absent = CorpusFolder + " is absent";
         else if (!FileExists(EXAMPLE_KEYWORDS))
             absent = std::string(EXAMPLE_KEYWORDS) + " is absent";
         if (!absent.empty())
             return;
-        std::vector<std::string> listings;
-        for (const fs::directory_entry &entry : fs::directory_iterator(from))
-            if (entry.path().extension() == ".bas")
-                listings.push_back(entry.path().string());
-        std::sort(listings.begin(), listings.end());
-        for (const std::string &listing : listings) {
-            const std::string folder = RunName('P', runs.size());
+        for (const std::string &name : CorpusListings()) {
+            const std::string folder = RunName('P', runs.size()), listing = CorpusFolder + "/" + name;
             std::string at = session.MakeFolder(folder);
             WriteBytes(at + "/IN.BAS", ReadBytes(listing));
             WriteBytes(at + "/KW.BIN", ReadBytes(EXAMPLE_KEYWORDS));
