@@ -1,12 +1,11 @@
 /* assembler.cpp - intake, line kinds, placement and crunching of listing lines */
 #include "assembler/assembler.h"
-#include "platform/chars.h"
 #include "image/image.h"
 #include "keywords/keywords.h"
+#include "platform/chars.h"
 
 #define DigitsMax   5U
 #define HighestLine 0xFFFFUL       /* a record holds 16 bits, and 0 marks the end */
-#define TwoByteMark 0xFFU          /* in front of a token value below 0x80 */
 
 char         LineBuffer[LineMax + 1];
 unsigned int LineLength;

@@ -1,12 +1,11 @@
 /* driver.cpp - the run from the command line to the image file */
 #include "driver/driver.h"
 #include "assembler/assembler.h"
-#include "platform/chars.h"
 #include "image/image.h"
 #include "keywords/keywords.h"
+#include "platform/chars.h"
 
 #define NameMax        255U       /* characters of the program name in the usage text */
-#define EntriesMax     256U       /* start bytes: 255 keywords and the end mark */
 
 #define Banner "Lexicrunch v0.2\nTurns BASIC listings into tokenized program images.\n\n"
 #define UsageTail " intxtfile outbafile keywordfile\n" \
@@ -67,6 +66,7 @@ static int LoadKeywords(const char *name, int named)
     DWord        size;
     Byte        *table;
     unsigned int got;
+    int          done;
 
     FileHandle = OpenForReading(name);
     if (FileHandle == NoHandle)
@@ -78,10 +78,12 @@ static int LoadKeywords(const char *name, int named)
         table = AllocateZeroed((unsigned int)size);
     if (table == 0)
         return Stop(7, "Can't allocate the memory for keyword file.\n");
-    if (!ReadFile(FileHandle, table, (unsigned int)size, &got) || got != size)
+    got = 0;
+    done = ReadFile(FileHandle, table, (unsigned int)size, &got);
+    InstallKeywords(table, got);   /* the block is the table's from here on, read whole or not */
+    if (!done || got != size)
         return Stop(6, "Failed to read keyword file into memory.\n");
     CloseFile(FileHandle);
-    InstallKeywords(table, got);
     if (CountKeywordEntries() > EntriesMax)
         return Stop(19, "The keyword file holds more than 255 keywords.\n");
     return 0;

@@ -3,6 +3,8 @@
 #define KEYWORDS_H
 #include "platform/platform.h"
 
+#define EntriesMax 256U            /* start bytes: 255 keywords and the end mark */
+
 extern Byte        *Keywordbuffer;      /* the keyword file as read; null without one */
 extern unsigned int KeywordbufferSize;  /* its number of bytes */
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-const size_t EntriesMax = 255;     // the end mark is entry 256
+const size_t KeywordsMax = 255;     // the end mark is entry 256
 const size_t KeywordMax = 254;     // longer ones have no keyword size
 const size_t NeverFound = 129;     // its token value is 0
 const size_t LastOneByte = 128;    // token 0xFF, also the two-byte form's first byte
@@ -62,8 +62,8 @@ std::string CheckKeyword(const std::string &keyword, size_t number)
 
 bool Compile(const std::vector<std::string> &lines, std::string &table, Refusal &refusal)
 {
-    if (lines.size() > EntriesMax) {
-        refusal = {EntriesMax + 1, 0, "more than 255 lines"};
+    if (lines.size() > KeywordsMax) {
+        refusal = {KeywordsMax + 1, 0, "more than 255 lines"};
         return false;
     }
     for (size_t n = 1; n <= lines.size(); n++) {
@@ -105,8 +105,8 @@ bool Decompile(const std::string &table, std::vector<std::string> &lines, Refusa
         refusal = {starts.size(), last, "the last entry is not the end mark, a lone 0x80"};
         return false;
     }
-    if (starts.size() - 1 > EntriesMax) {
-        refusal = {EntriesMax + 1, starts[EntriesMax], "more than 255 entries before the end mark"};
+    if (starts.size() - 1 > KeywordsMax) {
+        refusal = {KeywordsMax + 1, starts[KeywordsMax], "more than 255 entries before the end mark"};
         return false;
     }
     for (size_t n = 1; n < starts.size(); n++) {
