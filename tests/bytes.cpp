@@ -1,5 +1,5 @@
-// bytes.cpp - the bytes the tests are made of: hexadecimal pairs, keyword
-// tables, program images and files
+// bytes.cpp - the fixtures that every test shares: hexadecimal pairs,
+// keyword tables, program images, numbered names and files
 #include "bytes.h"
 
 #include <cctype>

@@ -1,5 +1,5 @@
-// bytes.h - the bytes the tests are made of: hexadecimal pairs, keyword
-// tables, program images and files
+// bytes.h - the fixtures that every test shares: hexadecimal pairs,
+// keyword tables, program images, numbered names and files
 #ifndef BYTES_H
 #define BYTES_H
 #include <cstddef>
