@@ -1,12 +1,11 @@
 /* assembler.cpp - intake, line kinds, placement and crunching of listing lines */
 #include "assembler/assembler.h"
-#include "assembler/chars.h"
 #include "image/image.h"
 #include "keywords/keywords.h"
+#include "platform/chars.h"
 
 #define DigitsMax   5U
 #define HighestLine 0xFFFFUL       /* a record holds 16 bits, and 0 marks the end */
-#define TwoByteMark 0xFFU          /* in front of a token value below 0x80 */
 
 char         LineBuffer[LineMax + 1];
 unsigned int LineLength;
@@ -107,7 +106,11 @@ unsigned int CrunchText(const char *text, unsigned int length)
 }
 
 static void PlaceLine(void)
-/* Sets InsertPos for the program line numbered LineNumber. */
+/* Sets InsertPos for the program line numbered LineNumber. A number above
+   the last line's, a deletion line's included, is looked for forward from
+   where InsertPos stands, which a deletion line does not move: after 10, 30
+   and the deletion line 5, line 20 goes behind 30. Any other number goes
+   where it is held, else behind the highest number below it, else first. */
 {
     DWord at, found;
 

@@ -6,6 +6,7 @@
 
 #define LineMax   512U             /* characters; the buffer has one more for the NUL */
 #define CrunchMax 248U             /* bytes of crunched text; the buffer has one more for the zero */
+#define TwoByteMark 0xFFU          /* in front of a token value below 0x80 */
 
 extern char         LineBuffer[LineMax + 1];    /* the line being gathered */
 extern unsigned int LineLength;                 /* its number of characters */

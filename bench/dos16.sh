@@ -92,8 +92,8 @@ seconds() {
 
 # check NAME: every run succeeded and made lexicrunch's image.
 check() {
-    finished=$(grep -c 'Done\.' "$work/C/OUT.TXT")
-    if [ "$finished" -ne $runs ] || ! cmp -s "$work/C/$1.IMG" "$work/console/$1.IMG"; then
+    finished=$(grep -c 'Done\.' "$work/C/OUT.TXT" 2>/dev/null)
+    if [ "${finished:-0}" -ne $runs ] || ! cmp -s "$work/C/$1.IMG" "$work/console/$1.IMG"; then
         echo "dos16.sh: $1.BAS gave $finished of $runs Done. and not the image of lexicrunch" >&2
         exit 1
     fi

@@ -2,11 +2,11 @@
 # run.sh [ROUNDS] - the benchmark: builds lexicrunch (Release) and the
 # benchmark program (bench/bench.cpp, with g++ into build/bench/), which
 # generates the listings and prints a table of median wall times and ratios:
-# lexicrunch against cat on the same listing, the shuffled and the retyped
-# listing against the ascending one, and lexicrunch against the peer converter
-# zmakebas on a listing of the peer's dialect with a keyword file of the peer's
-# keywords; then callgrind's instruction counts. ROUNDS runs of every command,
-# 51 unless given. Installs what is missing.
+# lexicrunch on the rising, patched, shuffled and retyped listings, each
+# against cat of the same listing and its target, and lexicrunch against the
+# peer converter zmakebas on a listing of the peer's dialect with a keyword
+# file of the peer's keywords; then callgrind's instruction counts. ROUNDS
+# runs of every command, 51 unless given. Installs what is missing.
 set -e
 cd "$(dirname "$0")/.."
 rounds=${1:-51}

@@ -1,8 +1,12 @@
 # The same sources cross-built for 64-bit Windows in WINDOWS_BUILD_DIR, with
-# this build's lexikeys for the example keyword file and its LEXIC16.COM for
-# the Windows .zip.
+# this build's lexikeys for the example keyword file and its LEXIC16.COM, if
+# built, for the Windows .zip.
 include(ExternalProject)
 set(WINDOWS_BUILD_DIR ${CMAKE_BINARY_DIR}/windows)
+set(windows_depends lexikeys)
+if(TARGET compile16)
+  list(APPEND windows_depends compile16)
+endif()
 ExternalProject_Add(windows
   SOURCE_DIR ${CMAKE_SOURCE_DIR}
   BINARY_DIR ${WINDOWS_BUILD_DIR}
@@ -12,4 +16,4 @@ ExternalProject_Add(windows
              -DLEXIC16_PROGRAM=${LEXIC16_PROGRAM}
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
-  DEPENDS lexikeys compile16)
+  DEPENDS ${windows_depends})

@@ -1,12 +1,11 @@
 /* driver.cpp - the run from the command line to the image file */
 #include "driver/driver.h"
 #include "assembler/assembler.h"
-#include "assembler/chars.h"
 #include "image/image.h"
 #include "keywords/keywords.h"
+#include "platform/chars.h"
 
 #define NameMax        255U       /* characters of the program name in the usage text */
-#define EntriesMax     256U       /* start bytes: 255 keywords and the end mark */
 
 #define Banner "Lexicrunch v0.2\nTurns BASIC listings into tokenized program images.\n\n"
 #define UsageTail " intxtfile outbafile keywordfile\n" \
@@ -55,28 +54,34 @@ static char *NameForUsage(const char *path)
         if (*scan == '.')
             end = scan;
     for (length = 0; name + length < end && length < NameMax; length++)
-        ProgramName[length] = (char)(name[length] >= 'a' && name[length] <= 'z'
-                                     ? name[length] - 'a' + 'A' : name[length]);
+        ProgramName[length] = (char)UpperCase((unsigned int)(Byte)name[length]);
     ProgramName[length] = 0;
     return ProgramName;
 }
 
 static int LoadKeywords(const char *name, int named)
-/* Answers 0, or the status that ends the run. */
+/* Installs the keyword file as the table; answers 0, or the status that
+   ends the run. */
 {
-    DWord size;
+    DWord        size;
+    Byte        *table;
+    unsigned int got;
+    int          done;
 
     FileHandle = OpenForReading(name);
     if (FileHandle == NoHandle)
         return named ? Stop(20, "Can't open the keyword file.\n") : 0;
     if (!QueryFileSize(FileHandle, &size))
         return Stop(3, "Can't query the size of the keyword file.\n");
+    table = (Byte *)0;
     if ((unsigned int)size != 0)   /* only the low 16 bits on DOS */
-        Keywordbuffer = AllocateZeroed((unsigned int)size);
-    if (Keywordbuffer == 0)
+        table = AllocateZeroed((unsigned int)size);
+    if (table == 0)
         return Stop(7, "Can't allocate the memory for keyword file.\n");
-    if (!ReadFile(FileHandle, Keywordbuffer, (unsigned int)size, &KeywordbufferSize)
-        || KeywordbufferSize != size)
+    got = 0;
+    done = ReadFile(FileHandle, table, (unsigned int)size, &got);
+    InstallKeywords(table, got);   /* the block is the table's from here on, read whole or not */
+    if (!done || got != size)
         return Stop(6, "Failed to read keyword file into memory.\n");
     CloseFile(FileHandle);
     if (CountKeywordEntries() > EntriesMax)
@@ -85,7 +90,10 @@ static int LoadKeywords(const char *name, int named)
 }
 
 static int GatherBlock(void)
-/* Fills ReadBuffer with the next block; answers 0 when a read failed. */
+/* Fills ReadBuffer with the next block, carriage returns left out; answers 0
+   when a read failed. A Ctrl-Z closes the block and is dropped, so it ends
+   the listing only as a block's first byte (an empty block); anywhere else
+   the next block goes on after it. */
 {
     Byte c;
 

@@ -27,7 +27,6 @@
 
 namespace {
 
-const std::string Separator = InputSeparator;
 const char *const KeywordNames[] = {nullptr, "keywords.bin", "KW.BIN", "NOSUCH.BIN"};
 const std::set<int> KnownStatuses = {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11,
                                      13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
@@ -35,15 +34,10 @@ const std::set<int> KnownStatuses = {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11,
 FuzzRun Prepare(const uint8_t *data, size_t size, unsigned readLimit)
 {
     FuzzRun run;
-    std::string rest(reinterpret_cast<const char *>(data) + 2, size - 2);
-    std::string keywords, listing = rest;
-    size_t split = rest.find(Separator);
+    InputParts parts = SplitInput(data, size);
+    const std::string &keywords = parts.keywords, &listing = parts.rest;
     unsigned mode = data[0] & 3U;
 
-    if (split != std::string::npos) {
-        keywords = rest.substr(0, split);
-        listing = rest.substr(split + Separator.size());
-    }
     run.fault = static_cast<Fault>(data[0] >> 2 & 15U);
     if (run.fault >= FaultCount)
         run.fault = NoFault;

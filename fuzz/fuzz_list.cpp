@@ -26,7 +26,6 @@
 
 namespace {
 
-const std::string Separator = InputSeparator;
 
 struct Input {
     unsigned keywordFile;     // 0 none, 1 keywords.bin, 2 KW.BIN
@@ -39,14 +38,10 @@ struct Input {
 Input Read(const uint8_t *data, size_t size)
 {
     Input input;
-    std::string rest(reinterpret_cast<const char *>(data) + 2, size - 2);
-    size_t split = rest.find(Separator);
+    InputParts parts = SplitInput(data, size);
     input.keywordFile = data[0] & 3U ? ((data[0] & 3U) == 1 ? 1 : 2) : 0;
-    input.bytes = rest;
-    if (split != std::string::npos) {
-        input.keywords = rest.substr(0, split);
-        input.bytes = rest.substr(split + Separator.size());
-    }
+    input.keywords = parts.keywords;
+    input.bytes = parts.rest;
     if (input.keywordFile == 0)
         input.keywords.clear();
     input.image = data[0] & 4U;

@@ -221,6 +221,19 @@ void Fail(int status, const char *format, DWord lineNumber)
     std::longjmp(FailJump, 1);
 }
 
+InputParts SplitInput(const uint8_t *data, size_t size)
+{
+    const std::string separator = InputSeparator;
+    InputParts parts;
+    parts.rest.assign(reinterpret_cast<const char *>(data) + 2, size - 2);
+    size_t split = parts.rest.find(separator);
+    if (split != std::string::npos) {
+        parts.keywords = parts.rest.substr(0, split);
+        parts.rest.erase(0, split + separator.size());
+    }
+    return parts;
+}
+
 FuzzOutcome RunConversion(const FuzzRun &run)
 {
     std::vector<std::string> args = run.args;

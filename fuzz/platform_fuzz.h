@@ -2,11 +2,22 @@
 // one process can run the whole conversion again and again
 #ifndef PLATFORM_FUZZ_H
 #define PLATFORM_FUZZ_H
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 // A fuzz input holds the keyword file, this, then the listing (fuzz_convert.cpp).
 #define InputSeparator "\n--LISTING--\n"
+
+// What follows the two leading bytes of a fuzz input of size 2 or more: the
+// keyword file's bytes and the rest, split at the first InputSeparator;
+// without one, no keyword bytes and all of it the rest.
+struct InputParts {
+    std::string keywords;
+    std::string rest;
+};
+InputParts SplitInput(const uint8_t *data, size_t size);
 
 // What goes wrong on purpose during one run.
 enum Fault {

@@ -40,15 +40,13 @@ mkdir -p "$out/seeds" "$work/corpus"
 rm -rf "$work/crashes"
 mkdir -p "$work/crashes"
 
-# The product is compiled for coverage, the harness only for the sanitizers.
-# The keyword walk's stride loops stay functions of their own, so that the
-# coverage leaves them out (fuzz/coverage-ignore.txt).
+# The product is compiled for coverage, the harness only for the sanitizers;
+# fuzz/coverage-ignore.txt names what the coverage leaves out.
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all"
 coverage="-fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=fuzz/coverage-ignore.txt"
 for source in keywords/keywords.cpp image/image.cpp assembler/assembler.cpp driver/driver.cpp \
               fuzz/platform_fuzz.cpp $harness; do
     case $source in
-    keywords/*) flags="$coverage -fno-inline" ;;
     fuzz/*) flags= ;;
     *) flags=$coverage ;;
     esac
@@ -126,5 +124,9 @@ if [ "$crashes" -gt 0 ]; then
 fi
 if [ "$status" -ne 0 ]; then
     tail -n 20 "$work"/fuzz-*.log
+    exit 1
+fi
+if [ "$runs" -eq 0 ]; then
+    echo "run.sh: the fuzzer ran no input" >&2
     exit 1
 fi

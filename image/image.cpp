@@ -9,12 +9,28 @@
 Byte  ProgramBuffer[ProgramBufferSize];
 DWord InsertPos;
 static unsigned int ProgramEnd;  /* offset of the end of the program; zeros from here on */
-static unsigned int Highest;     /* no record holds more, so a new line needs no search */
-static int          Ascending;   /* nonzero while the numbers rise from record to record */
-static unsigned int Bound;       /* while they do, until the next change: the first */
-static unsigned int BoundLine;   /* record holding BoundLine or more; NoRecord: not known */
-static unsigned int Behind;      /* until the next change, the record that ends at */
-static unsigned int BehindEnd;   /* BehindEnd; NoRecord: not known */
+
+/* The search shortcuts: facts about the records that shorten a walk and never
+   change an answer. Records are still found only by walking; what each one
+   promises, and what clears it:
+   Highest    no record holds a higher number, so a search for one is over at
+              once. It only grows; a deletion leaves it as it is, still true.
+              ClearImage sets it to 0.
+   Ascending  the numbers rise strictly from record to record, so a walk stops
+              at the first record holding the number sought or more. Set by
+              ClearImage only; an insertion clears it for good unless it
+              appends above Highest, puts the number BoundLine at Bound, or
+              puts a new number between a lower and a higher one.
+   Bound      while Ascending: the first record holding BoundLine or more, as
+              the last search or removal found it. NoRecord after every
+              insertion and ClearImage.
+   Behind     the record that ends at BehindEnd, in front of InsertPos as the
+              last step or insertion left it. BehindEnd is NoRecord after
+              every other move of records and ClearImage. */
+static unsigned int Highest;
+static int          Ascending;
+static unsigned int Bound, BoundLine;
+static unsigned int Behind, BehindEnd;
 
 static unsigned int NumberAt(unsigned int at)
 /* The number stored at the record position at; 0, the end of the program,

@@ -1,14 +1,15 @@
 /* keywords.cpp - keyword lookups by walking the table from its first byte */
 #include "keywords/keywords.h"
+#include "platform/chars.h"
 
 #define StartBit 0x80U            /* a byte with it set begins an entry */
 
 Byte        *Keywordbuffer;
 unsigned int KeywordbufferSize;
 
-static unsigned int UpperCase(unsigned int c)
+unsigned int UpperCase(unsigned int c)
 {
-    return c >= 0x61U && c <= 0x7AU ? c - 0x20U : c;
+    return c >= SmallA && c <= SmallZ ? c - CaseBit : c;
 }
 
 Byte GetKeyword(const char *text)

@@ -3,6 +3,8 @@
 #define KEYWORDS_H
 #include "platform/platform.h"
 
+#define EntriesMax 256U            /* start bytes: 255 keywords and the end mark */
+
 extern Byte        *Keywordbuffer;      /* the keyword file as read; null without one */
 extern unsigned int KeywordbufferSize;  /* its number of bytes */
 
@@ -20,6 +22,9 @@ void InstallKeywords(Byte *table, unsigned int size);
 
 unsigned int CountKeywordEntries(void);
 /* Number of start bytes in the table: its entries and its end mark. */
+
+unsigned int UpperCase(unsigned int c);
+/* The character c in upper case, as keywords are compared. */
 
 unsigned int FindKeyword(unsigned int token);
 /* Offset of the start byte of the entry with that token value (entry 256

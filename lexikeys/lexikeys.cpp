@@ -5,14 +5,15 @@
 // 0x7F + n. An empty line is an unused slot. The end mark is added.
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "companion/files.h"
+
 namespace {
 
-const size_t EntriesMax = 255;     // the end mark is entry 256
+const size_t KeywordsMax = 255;     // the end mark is entry 256
 const size_t KeywordMax = 254;     // longer ones have no keyword size
 const size_t NeverFound = 129;     // its token value is 0
 const size_t LastOneByte = 128;    // token 0xFF, also the two-byte form's first byte
@@ -61,8 +62,8 @@ std::string CheckKeyword(const std::string &keyword, size_t number)
 
 bool Compile(const std::vector<std::string> &lines, std::string &table, Refusal &refusal)
 {
-    if (lines.size() > EntriesMax) {
-        refusal = {EntriesMax + 1, 0, "more than 255 lines"};
+    if (lines.size() > KeywordsMax) {
+        refusal = {KeywordsMax + 1, 0, "more than 255 lines"};
         return false;
     }
     for (size_t n = 1; n <= lines.size(); n++) {
@@ -104,8 +105,8 @@ bool Decompile(const std::string &table, std::vector<std::string> &lines, Refusa
         refusal = {starts.size(), last, "the last entry is not the end mark, a lone 0x80"};
         return false;
     }
-    if (starts.size() - 1 > EntriesMax) {
-        refusal = {EntriesMax + 1, starts[EntriesMax], "more than 255 entries before the end mark"};
+    if (starts.size() - 1 > KeywordsMax) {
+        refusal = {KeywordsMax + 1, starts[KeywordsMax], "more than 255 entries before the end mark"};
         return false;
     }
     for (size_t n = 1; n < starts.size(); n++) {
@@ -178,20 +179,6 @@ void WarnAboutOrder(const std::vector<std::string> &lines, const char *list)
     }
 }
 
-bool ReadWhole(const char *name, std::string &text)
-{
-    std::FILE *file = std::fopen(name, "rb");
-    if (file == nullptr)
-        return false;
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        text.append(chunk, got);
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return !failed;
-}
-
 bool WriteWhole(const char *name, const std::string &bytes)
 {
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
@@ -200,27 +187,27 @@ bool WriteWhole(const char *name, const std::string &bytes)
     return static_cast<bool>(out);
 }
 
-// Both names are one file (a hard or symbolic link included), which writing
-// the second would destroy.
-bool RefuseSameFile(const char *read, const char *written)
+// Reads the file read whole into bytes, unless it is the file to be written
+// (by any name), which writing would destroy, or can't be read; says so then.
+bool ReadInput(const char *read, const char *written, std::string &bytes)
 {
-    std::error_code absent;
-    if (!std::filesystem::equivalent(read, written, absent))
+    if (SameFile(read, written)) {
+        std::fprintf(stderr, "lexikeys: %s is the same file as %s; refusing to overwrite it\n",
+                     written, read);
         return false;
-    std::fprintf(stderr, "lexikeys: %s is the same file as %s; refusing to overwrite it\n",
-                 written, read);
+    }
+    if (!ReadWhole(read, bytes)) {
+        std::fprintf(stderr, "lexikeys: can't read %s\n", read);
+        return false;
+    }
     return true;
 }
 
 int CompileList(const char *list, const char *keywordFile)
 {
     std::string text;
-    if (RefuseSameFile(list, keywordFile))
+    if (!ReadInput(list, keywordFile, text))
         return 1;
-    if (!ReadWhole(list, text)) {
-        std::fprintf(stderr, "lexikeys: can't read %s\n", list);
-        return 1;
-    }
     std::vector<std::string> lines = SplitLines(text);
     std::string table;
     Refusal refusal;
@@ -239,12 +226,8 @@ int CompileList(const char *list, const char *keywordFile)
 int ListKeywordFile(const char *keywordFile, const char *list)
 {
     std::string table;
-    if (RefuseSameFile(keywordFile, list))
+    if (!ReadInput(keywordFile, list, table))
         return 1;
-    if (!ReadWhole(keywordFile, table)) {
-        std::fprintf(stderr, "lexikeys: can't read %s\n", keywordFile);
-        return 1;
-    }
     std::vector<std::string> lines;
     Refusal refusal;
     if (!Decompile(table, lines, refusal)) {

@@ -17,13 +17,10 @@
 #include "assembler/assembler.h"
 #include "image/image.h"
 #include "keywords/keywords.h"
+#include "platform/chars.h"
 
 namespace {
 
-const unsigned TwoByteMark = 0xFF;
-const unsigned Quote = 0x22;
-const unsigned Colon = 0x3A;
-const unsigned EntriesMax = 256;        // start bytes: 255 keywords and the end mark
 const size_t ReadingsKept = 32;         // at one position; more only where many 0xFF meet
 const size_t TailBytesPerLine = 16;
 
@@ -34,7 +31,7 @@ unsigned ByteAt(const std::string &bytes, size_t at)
 
 bool IsCharacter(unsigned c)
 {
-    return c >= 0x20 && c <= 0x7F;
+    return c >= Space && c <= Delete;
 }
 
 bool IsDigit(char c)

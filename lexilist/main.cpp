@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "companion/files.h"
 #include "lexilist/listing.h"
 
 namespace {
@@ -26,31 +27,9 @@ int Fail(const std::string &message)
     return 1;
 }
 
-// The whole file; false, with errno set, when it can't be read.
-bool ReadWhole(const std::string &name, std::string &bytes)
-{
-    std::FILE *file = std::fopen(name.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    char block[65536];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
-        bytes.append(block, got);
-    int error = std::ferror(file) ? errno : 0;
-    std::fclose(file);
-    errno = error;
-    return error == 0;
-}
-
 bool WriteWhole(std::FILE *file, const std::string &bytes)
 {
     return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
-}
-
-bool SameFile(const std::string &one, const std::string &other)
-{
-    std::error_code absent;
-    return std::filesystem::equivalent(one, other, absent);
 }
 
 }  // namespace

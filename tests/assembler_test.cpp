@@ -20,9 +20,7 @@ const std::string NoKeywords = "";
 // Empty image and line state; table (if not empty) as the keyword file.
 void Reset(const std::string &table)
 {
-    static std::vector<Byte> file;
-    file.assign(table.begin(), table.end());
-    InstallKeywords(file.empty() ? nullptr : file.data(), static_cast<unsigned int>(file.size()));
+    InstallTable(table);
     ClearImage();
     ResetAssembler();
 }

@@ -1,5 +1,5 @@
-// bytes.cpp - the bytes the tests are made of: hexadecimal pairs, keyword
-// tables, program images and files
+// bytes.cpp - the fixtures that every test shares: hexadecimal pairs,
+// keyword tables, program images, numbered names and files
 #include "bytes.h"
 
 #include <cctype>
@@ -50,14 +50,18 @@ std::string KeywordTable(const std::vector<std::string> &keywords)
     return table + '\x80';
 }
 
+std::string Numbered(const char *format, unsigned number)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, format, number);
+    return line;
+}
+
 std::vector<std::string> NumberedKeywords(const char *prefix, unsigned from, unsigned to)
 {
     std::vector<std::string> keywords;
-    for (unsigned n = from; n <= to; n++) {
-        char name[16];
-        std::snprintf(name, sizeof name, "%s%03u", prefix, n);
-        keywords.push_back(name);
-    }
+    for (unsigned n = from; n <= to; n++)
+        keywords.push_back(prefix + Numbered("%03u", n));
     return keywords;
 }
 
@@ -78,11 +82,11 @@ std::string WorkedTable()
                              {"SQR"}));
 }
 
-std::string ImageOf(const std::vector<std::pair<uint32_t, std::string>> &lines)
+std::string ImageOf(const Lines &lines, uint32_t base)
 {
     std::string image;
     for (const auto &line : lines) {
-        uint32_t next = 0x8001 + static_cast<uint32_t>(image.size() + line.second.size() + 5);
+        uint32_t next = base + static_cast<uint32_t>(image.size() + line.second.size() + 5);
         image += static_cast<char>(next & 0xFF);
         image += static_cast<char>(next >> 8 & 0xFF);
         image += static_cast<char>(line.first & 0xFF);
@@ -142,4 +146,10 @@ void WriteBytes(const std::string &path, const std::string &bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("can't write " + path);
+}
+
+void WritePrintOne(const std::string &folder)
+{
+    WriteBytes(folder + "/IN.BAS", "10 PRINT 1\n");
+    WriteBytes(folder + "/KW.BIN", SmallTable());
 }

@@ -13,8 +13,6 @@
 
 namespace {
 
-const std::string CorpusFolder = SOURCE_ROOT "/../shared/corpus";
-
 // Listings that are refused, and why.
 struct Refusal {
     const char *listing;
@@ -36,17 +34,6 @@ const Refusal *RefusalOf(const std::string &listing)
         if (listing == refusal.listing)
             return &refusal;
     return nullptr;
-}
-
-std::vector<std::string> CorpusListings()
-{
-    std::vector<std::string> names;
-    std::error_code absent;
-    for (const auto &entry : std::filesystem::directory_iterator(CorpusFolder, absent))
-        if (entry.path().extension() == ".bas")
-            names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 struct Conversion {

@@ -37,11 +37,9 @@ const char *const DosboxConfig =
     "[autoexec]\n";
 
 // "C007": a name for the folder or file of the nth run of its kind.
-std::string Numbered(char kind, size_t n)
+std::string RunName(char kind, size_t n)
 {
-    char name[32];
-    std::snprintf(name, sizeof name, "%c%03zu", kind, n);
-    return name;
+    return kind + Numbered("%03u", static_cast<unsigned>(n));
 }
 
 std::string DosPath(std::string path)
@@ -81,8 +79,8 @@ public:
     {
         size_t run = batch_.size();
         batch_.push_back("cd \\" + DosPath(folder) + "\r\n" + command + " >C:\\RES\\" +
-                         Numbered('S', run) + ".TXT\r\ncall C:\\RC.BAT C:\\RES\\" +
-                         Numbered('R', run) + ".TXT\r\n");
+                         RunName('S', run) + ".TXT\r\ncall C:\\RC.BAT C:\\RES\\" +
+                         RunName('R', run) + ".TXT\r\n");
         return run;
     }
 
@@ -116,10 +114,10 @@ public:
     RunResult Result(size_t run) const
     {
         RunResult result;
-        std::string status = ReadBytes(drive_.File("RES/" + Numbered('R', run) + ".TXT"));
+        std::string status = ReadBytes(drive_.File("RES/" + RunName('R', run) + ".TXT"));
         result.status = status.empty() ? -1 : std::atoi(status.c_str());
         result.output =
-            WithoutCarriageReturns(ReadBytes(drive_.File("RES/" + Numbered('S', run) + ".TXT")));
+            WithoutCarriageReturns(ReadBytes(drive_.File("RES/" + RunName('S', run) + ".TXT")));
         return result;
     }
 
@@ -215,14 +213,12 @@ struct DosRuns {
     std::vector<size_t> names;     // by index into NameCases
     std::vector<size_t> faults;    // by index into FaultCases
     std::vector<size_t> dosNames;  // by index into DosNameCases
-    std::vector<CorpusRun> corpus;
-    std::string corpusAbsent;      // why the corpus runs are left out
     std::string problem;           // why DOSBox did not finish
 
     DosRuns()
     {
         for (size_t i = 0; i < ProgramCases().size(); i++) {
-            const std::string folder = Numbered('C', i);
+            const std::string folder = RunName('C', i);
             TableRun run;
             run.laidOut = LayOutIn(ProgramCases()[i], session.MakeFolder(folder));
             std::string command = DosProgram;
@@ -250,15 +246,13 @@ struct DosRuns {
                                                            DosPath(name.keywords)));
         }
         for (size_t i = 0; i < std::size(FaultCases); i++) {
-            const std::string folder = Numbered('F', i), at = session.MakeFolder(folder);
-            WriteBytes(at + "/IN.BAS", "10 PRINT 1\n");
-            WriteBytes(at + "/KW.BIN", SmallTable());
+            const std::string folder = RunName('F', i), at = session.MakeFolder(folder);
+            WritePrintOne(at);
             faults.push_back(session.Queue(folder, std::string(DosProgram) + " IN.BAS " +
                                                        FaultCases[i].output + " KW.BIN"));
         }
         for (size_t i = 0; i < std::size(DosNameCases); i++)
-            dosNames.push_back(QueueDosName(DosNameCases[i], Numbered('D', i)));
-        QueueCorpus();
+            dosNames.push_back(QueueDosName(DosNameCases[i], RunName('D', i)));
         problem = session.Run();
     }
 
@@ -275,34 +269,36 @@ struct DosRuns {
             command += std::string(" ") + test.keywords;
         return session.Queue(folder, command);
     }
+};
 
-    // The realistic listings, converted with the example keyword file.
-    void QueueCorpus()
+// The realistic listings, converted with the example keyword file, in a
+// DOSBox start of their own: CTest runs them as a test of their own, which
+// it reports skipped where the corpus is missing.
+struct CorpusRuns {
+    DosSession session;
+    std::vector<CorpusRun> runs;
+    std::string absent;            // why the runs are left out
+    std::string problem;           // why DOSBox did not finish
+
+    CorpusRuns()
     {
-        const std::string from = std::string(SOURCE_ROOT) + "/../shared/corpus";
-        if (!fs::is_directory(from)) {
-            corpusAbsent = from + " is absent";
+        if (!fs::is_directory(CorpusFolder))
+            absent = CorpusFolder + " is absent";
+        else if (!FileExists(EXAMPLE_KEYWORDS))
+            absent = std::string(EXAMPLE_KEYWORDS) + " is absent";
+        if (!absent.empty())
             return;
-        }
-        if (!FileExists(EXAMPLE_KEYWORDS)) {
-            corpusAbsent = std::string(EXAMPLE_KEYWORDS) + " is absent";
-            return;
-        }
-        std::vector<std::string> listings;
-        for (const fs::directory_entry &entry : fs::directory_iterator(from))
-            if (entry.path().extension() == ".bas")
-                listings.push_back(entry.path().string());
-        std::sort(listings.begin(), listings.end());
-        for (const std::string &listing : listings) {
-            const std::string folder = Numbered('P', corpus.size());
+        for (const std::string &name : CorpusListings()) {
+            const std::string folder = RunName('P', runs.size()), listing = CorpusFolder + "/" + name;
             std::string at = session.MakeFolder(folder);
             WriteBytes(at + "/IN.BAS", ReadBytes(listing));
             WriteBytes(at + "/KW.BIN", ReadBytes(EXAMPLE_KEYWORDS));
             WriteBytes(at + "/OUT.IMG", OldImage);
-            corpus.push_back({session.Queue(folder, std::string(DosProgram) +
-                                                        " IN.BAS OUT.IMG KW.BIN"),
-                              listing, at});
+            runs.push_back({session.Queue(folder, std::string(DosProgram) +
+                                                      " IN.BAS OUT.IMG KW.BIN"),
+                            listing, at});
         }
+        problem = session.Run();
     }
 };
 
@@ -310,6 +306,13 @@ const DosRuns &Dos()
 {
     static const DosRuns runs;
     return runs;
+}
+
+// A run ended with status, message printed after the banner.
+void ExpectEnd(const RunResult &got, int status, const std::string &message)
+{
+    EXPECT_EQ(got.status, status);
+    EXPECT_EQ(got.output, BannerText + message);
 }
 
 class DosTable : public ::testing::TestWithParam<size_t> {};
@@ -338,8 +341,7 @@ TEST(DosStart, UsageNamesTheProgramAsStarted)
     for (size_t i = 0; i < std::size(StartCases); i++) {
         SCOPED_TRACE(StartCases[i].typed);
         RunResult got = dos.session.Result(dos.starts[i]);
-        EXPECT_EQ(got.status, 2);
-        EXPECT_EQ(got.output, BannerText + UsageText(StartCases[i].shown));
+        ExpectEnd(got, 2, UsageText(StartCases[i].shown));
     }
 }
 
@@ -351,8 +353,7 @@ TEST(DosFiles, NamesReachDosUnchanged)
         const NameCase &name = NameCases[i];
         SCOPED_TRACE(name.listing);
         RunResult got = dos.session.Result(dos.names[i]);
-        EXPECT_EQ(got.status, 0);
-        EXPECT_EQ(got.output, BannerText + std::string("Done.\n"));
+        ExpectEnd(got, 0, "Done.\n");
 
         TempDir dir;
         fs::create_directories(fs::path(dir.File(name.listing)).parent_path());
@@ -375,14 +376,12 @@ TEST(DosFaults, DevicesFailAsFilesDo)
         const OutputCase &fault = FaultCases[i];
         SCOPED_TRACE(fault.name);
         RunResult got = dos.session.Result(dos.faults[i]);
-        EXPECT_EQ(got.status, fault.status);
-        EXPECT_EQ(got.output, BannerText + std::string(fault.message));
-        EXPECT_EQ(NamesIn(dos.session.HostPath(Numbered('F', i))),
+        ExpectEnd(got, fault.status, fault.message);
+        EXPECT_EQ(NamesIn(dos.session.HostPath(RunName('F', i))),
                   (std::set<std::string>{"IN.BAS", "KW.BIN"}));
 
         TempDir dir;
-        WriteBytes(dir.File("IN.BAS"), "10 PRINT 1\n");
-        WriteBytes(dir.File("KW.BIN"), SmallTable());
+        WritePrintOne(dir.Path());
         RunResult console = RunLexicrunch(dir.Path(), {"IN.BAS", fault.consoleOutput, "KW.BIN"});
         EXPECT_EQ(got.status, console.status);
         EXPECT_EQ(got.output, console.output);
@@ -397,26 +396,25 @@ TEST(DosFiles, OwnFilesByOtherNamesAndDevicesAsOutput)
         const DosNameCase &test = DosNameCases[i];
         SCOPED_TRACE(test.name);
         RunResult got = dos.session.Result(dos.dosNames[i]);
-        EXPECT_EQ(got.status, test.status);
-        EXPECT_EQ(got.output, BannerText + std::string(test.message));
+        ExpectEnd(got, test.status, test.message);
         const std::map<std::string, std::string> files = {
             {"IN.BAS", "10 PRINT 1\n"},
             {test.keywords ? "KW.BIN" : "KEYWORDS.BIN", SmallTable()},
             {"OUT.IMG", OldImage},
             {"SUB", "(folder)"}};
-        EXPECT_EQ(FilesByUpperName(dos.session.HostPath(Numbered('D', i))), files);
+        EXPECT_EQ(FilesByUpperName(dos.session.HostPath(RunName('D', i))), files);
     }
 }
 
 TEST(DosCorpus, RealListingsAsOnTheConsole)
 {
-    const DosRuns &dos = Dos();
-    if (!dos.corpusAbsent.empty())
-        GTEST_SKIP() << dos.corpusAbsent;
-    ASSERT_EQ(dos.problem, "");
-    for (const CorpusRun &run : dos.corpus) {
+    const CorpusRuns corpus;
+    if (!corpus.absent.empty())
+        GTEST_SKIP() << corpus.absent;
+    ASSERT_EQ(corpus.problem, "");
+    for (const CorpusRun &run : corpus.runs) {
         SCOPED_TRACE(run.listing);
-        RunResult got = dos.session.Result(run.run);
+        RunResult got = corpus.session.Result(run.run);
         TempDir dir;
         WriteBytes(dir.File("IN.BAS"), ReadBytes(run.listing));
         WriteBytes(dir.File("KW.BIN"), ReadBytes(EXAMPLE_KEYWORDS));

@@ -25,7 +25,7 @@ std::set<std::string> NamesIn(const std::string &folder)
     return names;
 }
 
-std::string UpperCase(std::string name)
+std::string UpperName(std::string name)
 {
     for (char &c : name)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -36,7 +36,7 @@ std::map<std::string, std::string> FilesByUpperName(const std::string &folder)
 {
     std::map<std::string, std::string> files;
     for (auto &[name, bytes] : FilesIn(folder))
-        files[UpperCase(name)] = bytes;
+        files[UpperName(name)] = bytes;
     return files;
 }
 
@@ -55,7 +55,7 @@ void ExpectLikeConsole(const ProgramCase &test, const LaidOutCase &run, const Ru
     EXPECT_EQ(got.status, expected.status);
     EXPECT_EQ(WithoutCarriageReturns(got.output), BannerText + expected.message);
     std::map<std::string, std::string> files = run.laidOut;
-    const std::string image = test.setup == UsageOnly ? "" : UpperCase(run.args[1]);
+    const std::string image = test.setup == UsageOnly ? "" : UpperName(run.args[1]);
     if (!image.empty() && expected.status == 0)
         files[image] = test.image;
     const std::map<std::string, std::string> after = FilesByUpperName(run.folder);

@@ -16,7 +16,8 @@ std::string WithoutCarriageReturns(std::string text);
 // Every file and folder below folder, by relative path.
 std::set<std::string> NamesIn(const std::string &folder);
 
-std::string UpperCase(std::string name);
+// name in upper case, as DOS and Windows take a file name.
+std::string UpperName(std::string name);
 
 // FilesIn with the names in upper case: DOS and Windows names carry no case,
 // and DOSBox makes a new file's name upper case on the host.

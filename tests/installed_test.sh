@@ -1,5 +1,5 @@
 #!/bin/sh
-# installed_test.sh install|deb BUILD [PROGRAM...] - installs the console
+# installed_test.sh install|deb BUILD - installs the console
 # build into a temporary prefix (cmake --install), or unpacks the Debian
 # package that CPack makes of it (dpkg-deb -x); checks that exactly the
 # programs, their manual pages and the examples are there, then converts the
@@ -8,8 +8,7 @@
 set -e
 mode=$1
 build=$2
-shift 2
-programs="lexicrunch lexikeys $*"
+programs="lexicrunch lexikeys lexilist"
 dir=$(mktemp -d /tmp/lexicrunch-installed-XXXXXX)
 trap 'rm -rf "$dir"' EXIT
 fail() {
@@ -38,7 +37,7 @@ deb)
     done
     ;;
 *)
-    fail "usage: installed_test.sh install|deb BUILD [PROGRAM...]"
+    fail "usage: installed_test.sh install|deb BUILD"
     ;;
 esac
 
@@ -60,11 +59,7 @@ cmp keywords.bin "$prefix/$examples/keywords.bin" || fail "lexikeys compiled ano
     || fail "lexicrunch ended with status $?: $(cat run.log)"
 "$build/lexicrunch" "$prefix/$examples/example.bas" build.img "$build/keywords.bin" >/dev/null
 cmp game.img build.img || fail "the installed lexicrunch wrote another image"
-case " $programs " in
-*" lexilist "*)
-    "$prefix/bin/lexilist" game.img listed.bas keywords.bin || fail "lexilist ended with status $?"
-    "$prefix/bin/lexicrunch" listed.bas again.img keywords.bin >/dev/null
-    cmp game.img again.img || fail "the listing converts to another image"
-    ;;
-esac
+"$prefix/bin/lexilist" game.img listed.bas keywords.bin || fail "lexilist ended with status $?"
+"$prefix/bin/lexicrunch" listed.bas again.img keywords.bin >/dev/null
+cmp game.img again.img || fail "the listing converts to another image"
 echo "$mode: the installed programs convert the example"

@@ -8,16 +8,6 @@
 
 namespace {
 
-// Loads table as the keyword block. A start byte lies right behind the table,
-// so a lookup that reads past the table's last byte finds a keyword end there.
-void Load(const std::string &table)
-{
-    static std::vector<Byte> block;
-    block.assign(table.begin(), table.end());
-    block.push_back(0x80);
-    InstallKeywords(table.empty() ? nullptr : block.data(), static_cast<unsigned int>(table.size()));
-}
-
 struct Answer {
     std::string text;   // ends at its first NUL; bytes after one must not count
     unsigned token;
@@ -114,7 +104,7 @@ TEST(KeywordTable, AnswersTokenValuesAndSizes)
 {
     for (const TableCase &test : Cases()) {
         SCOPED_TRACE(test.name);
-        Load(test.table);
+        InstallTable(test.table);
         for (const Answer &answer : test.answers) {
             SCOPED_TRACE("text " + std::string(answer.text.c_str()));
             EXPECT_EQ(GetKeyword(answer.text.c_str()), answer.token);

@@ -28,24 +28,25 @@ RunResult List(const TempDir &dir, const std::string &table)
     return RunProgram(LEXIKEYS_PATH, dir.Path(), {"--list", "KW.BIN", "LIST.TXT"});
 }
 
-std::string Lines(size_t count, const std::string &keyword)
+// The keywords one a line, line 129 left empty.
+std::string ListOf(const std::vector<std::string> &keywords)
 {
     std::string list;
-    for (size_t n = 1; n <= count; n++)
-        list += (n == 129 ? "" : keyword) + "\n";
+    for (size_t n = 1; n <= keywords.size(); n++)
+        list += (n == 129 ? "" : keywords[n - 1]) + "\n";
     return list;
 }
 
-// K001, K002 and so on, one a line, each different and none the start of another.
-std::string Numbered(size_t count)
+// count times the keyword K.
+std::string Ks(unsigned count)
 {
-    std::string list;
-    char keyword[8];
-    for (size_t n = 1; n <= count; n++) {
-        std::snprintf(keyword, sizeof keyword, "K%03zu", n);
-        list += (n == 129 ? "" : keyword) + std::string("\n");
-    }
-    return list;
+    return ListOf(std::vector<std::string>(count, "K"));
+}
+
+// K001, K002 and so on, each different and none the start of another.
+std::string NumberedList(unsigned count)
+{
+    return ListOf(NumberedKeywords("K", 1, count));
 }
 
 TEST(Lexikeys, CompilesLists)
@@ -75,7 +76,7 @@ TEST(Lexikeys, CompilesLists)
 TEST(Lexikeys, FullTableWithLine129Empty)
 {
     TempDir dir;
-    ASSERT_EQ(Compile(dir, Lines(255, "K")).status, 0);
+    ASSERT_EQ(Compile(dir, Ks(255)).status, 0);
     std::string table = ReadBytes(dir.File("KW.BIN"));
     EXPECT_EQ(table.size(), 256u);   // 254 keywords, the slot, the end mark
     EXPECT_EQ(Hex(table.substr(127, 3)), "CB 80 CB");
@@ -94,9 +95,9 @@ TEST(Lexikeys, RefusesNamingTheLine)
         {"byte above 0x7E", "A\nB\nPR\xC9NT\n", "LIST.TXT:3:"},
         {"leading space", " PRINT\n", "LIST.TXT:1:"},
         {"leading digit", "A\n1ST\n", "LIST.TXT:2:"},
-        {"keyword on line 129", Lines(128, "K") + "K129\n", "LIST.TXT:129:"},
+        {"keyword on line 129", Ks(128) + "K129\n", "LIST.TXT:129:"},
         {"255 characters", std::string(255, 'K') + "\n", "LIST.TXT:1:"},
-        {"256 lines", Lines(256, "K"), "LIST.TXT:256:"},
+        {"256 lines", Ks(256), "LIST.TXT:256:"},
     };
     for (const auto &test : cases) {
         SCOPED_TRACE(test.name);
@@ -165,7 +166,7 @@ TEST(Lexikeys, ListsComeBackFromTheirKeywordFiles)
         {"unused slots, a final one included", "\nA\n\nB\n\n"},
         {"spaces and signs", "GO TO\n'\n<=\n~\n"},
         {"empty list", ""},
-        {"full table", Numbered(255)},
+        {"full table", NumberedList(255)},
         {"longest keyword", std::string(254, 'K') + "\n"},
         {"the example", ReadBytes(ExampleList)},
     };
@@ -257,11 +258,11 @@ TEST(Lexikeys, WarnsAboutTheOrder)
         {"repeated keyword", "A\nPRINT\nB\nPRINT\n", "LIST.TXT:4: warning:", "line 2 "},
         {"prefix across slots", "<\n\n<=\n", "LIST.TXT:3: warning:", "line 1 "},
         {"trailing space", "A\nGO \n", "LIST.TXT:2: warning:", ""},
-        {"line 128 and a keyword past 129", Numbered(128) + "\n\nK131\n", "LIST.TXT:128: warning:",
+        {"line 128 and a keyword past 129", NumberedList(128) + "\n\nK131\n", "LIST.TXT:128: warning:",
          "line 131's"},
         {"longer keyword first", "SHOWLN\nSHOW\n", "", ""},
-        {"line 128 and only slots past 129", Numbered(128) + "\n\n\n", "", ""},
-        {"line 128 empty", Numbered(127) + "\n\nK130\n", "", ""},
+        {"line 128 and only slots past 129", NumberedList(128) + "\n\n\n", "", ""},
+        {"line 128 empty", NumberedList(127) + "\n\nK130\n", "", ""},
         {"the example", ReadBytes(ExampleList), "", ""},
     };
     for (const auto &test : cases) {

@@ -15,8 +15,6 @@
 
 namespace {
 
-typedef std::vector<std::pair<uint32_t, std::string>> Lines;
-
 // Keywords at the given entries, K<n> in every other entry up to the last.
 std::string TableWith(const std::vector<std::pair<unsigned, std::string>> &placed)
 {
@@ -39,18 +37,6 @@ std::string QuoteRemTable()
 std::string SharedTable()
 {
     return TableWith({{2, "BASE"}, {3, "AUTOX"}, {128, "^"}, {130, "AUTO"}});
-}
-
-std::string LinkedFor(unsigned base, const Lines &lines)
-{
-    std::string image = ImageOf(lines);
-    for (size_t at = 0; at < image.size();) {
-        size_t end = image.find('\0', at + 4) + 1;
-        image[at] = static_cast<char>((base + end) & 0xFF);
-        image[at + 1] = static_cast<char>((base + end) >> 8 & 0xFF);
-        at = end;
-    }
-    return image;
 }
 
 std::string Kinds(const Listing &listing)
@@ -131,7 +117,7 @@ TEST(ListImage, ListsWhatTheImageHolds)
         {"a keyword of the colon form without it", KeywordTable({"REM", "'"}), ImageOf({{10, FromHex("81")}}),
          "10 '\n", "OtherBytes"},
         {"a wrong link", small, FromHex("07 80 0A 00 41 00 11 11 14 00 42 00"), "10 A\n20 B\n", "WrongLink"},
-        {"linked for another address", small, LinkedFor(0x0801, {{10, "A"}, {20, "B"}}), "10 A\n20 B\n",
+        {"linked for another address", small, ImageOf({{10, "A"}, {20, "B"}}, 0x0801), "10 A\n20 B\n",
          "LoadAddress"},
         {"a zero link ends the program", small, ImageOf({{10, "A"}}) + std::string(2, '\0'), "10 A\n",
          "ZeroLink"},
@@ -251,7 +237,7 @@ std::vector<ProgramCase> ConvertingCases()
 
 std::string CaseName(const ::testing::TestParamInfo<ProgramCase> &info)
 {
-    return TestName(info.param);
+    return TestName(info.param.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramCaseRoundTrip, ::testing::ValuesIn(ConvertingCases()), CaseName);

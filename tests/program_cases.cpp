@@ -1,7 +1,6 @@
 // program_cases.cpp - whole-program cases that every build must pass alike
 #include "program_cases.h"
 
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 
@@ -10,8 +9,6 @@
 const char *const OldImage = "an image from an earlier run\n";
 
 namespace {
-
-typedef std::vector<std::pair<uint32_t, std::string>> Lines;
 
 // Keywords K001 to Kcount, so that K130 and up take the two-byte form.
 std::string CountedTable(unsigned count)
@@ -339,21 +336,6 @@ std::string UsageText(const std::string &name)
 void PrintTo(const ProgramCase &test, std::ostream *out)
 {
     *out << test.name;
-}
-
-std::string TestName(const ProgramCase &test)
-{
-    std::string name;
-    for (char c : test.name)
-        name += isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-}
-
-std::string Numbered(const char *format, unsigned number)
-{
-    char line[64];
-    std::snprintf(line, sizeof line, format, number);
-    return line;
 }
 
 const std::vector<ProgramCase> &ProgramCases()

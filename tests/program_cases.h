@@ -57,12 +57,6 @@ std::string UsageText(const std::string &name);
 // Names the case in test reports.
 void PrintTo(const ProgramCase &test, std::ostream *out);
 
-// The case's name as a test name: letters and digits, '_' for the rest.
-std::string TestName(const ProgramCase &test);
-
-// format with its one %u.
-std::string Numbered(const char *format, unsigned number);
-
 extern const char *const OldImage;       // what OUT.IMG holds before each run
 
 const std::vector<ProgramCase> &ProgramCases();

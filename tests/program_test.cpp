@@ -68,13 +68,12 @@ TEST(ConsoleFaults, FilesThatFailOnTheirOwn)
     for (const ConsoleCase &test : cases) {
         SCOPED_TRACE(test.name);
         if (test.keywordFile != nullptr && !FileExists(test.keywordFile)) {
-            std::printf("%s: %s is absent, case left out\n", test.name, test.keywordFile);
+            ADD_FAILURE() << test.keywordFile << " is absent: nothing here reads short";
             continue;
         }
         TempDir dir;
-        WriteBytes(dir.File("IN.BAS"), "10 PRINT 1\n");
+        WritePrintOne(dir.Path());
         WriteBytes(dir.File("OUT.IMG"), OldImage);
-        WriteBytes(dir.File("KW.BIN"), SmallTable());
         RunResult result = RunLexicrunch(
             dir.Path(), {"IN.BAS", test.output, test.keywordFile ? test.keywordFile : "KW.BIN"});
         EXPECT_EQ(result.status, test.status);
@@ -120,8 +119,7 @@ TEST(ConsoleFiles, SameFileByAnyName)
     for (const LinkCase &test : cases) {
         SCOPED_TRACE(test.name);
         TempDir dir;
-        WriteBytes(dir.File("IN.BAS"), "10 PRINT 1\n");
-        WriteBytes(dir.File("KW.BIN"), SmallTable());
+        WritePrintOne(dir.Path());
         WriteBytes(dir.File("keywords.bin"), SmallTable());
         WriteBytes(dir.File("OUT.IMG"), OldImage);
         chmod(dir.File("OUT.IMG").c_str(), 0644);
@@ -154,8 +152,7 @@ TEST(ConsoleFiles, DeviceAsOutputKeepsItsMode)
     }
     chmod(dir.File("NULLDEV").c_str(), 0666);   // whatever the umask took away
     ASSERT_EQ(symlink("NULLDEV", dir.File("DEV.IMG").c_str()), 0);
-    WriteBytes(dir.File("IN.BAS"), "10 PRINT 1\n");
-    WriteBytes(dir.File("KW.BIN"), SmallTable());
+    WritePrintOne(dir.Path());
     const std::map<std::string, std::string> files = FilesIn(dir.Path());
     for (const char *output : {"NULLDEV", "DEV.IMG"}) {
         SCOPED_TRACE(output);

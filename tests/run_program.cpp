@@ -1,6 +1,7 @@
 // run_program.cpp - running the built programs on files in a temporary folder
 #include "run_program.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -10,6 +11,19 @@
 
 const char *const BannerText =
     "Lexicrunch v0.2\nTurns BASIC listings into tokenized program images.\n\n";
+
+const std::string CorpusFolder = SOURCE_ROOT "/../shared/corpus";
+
+std::vector<std::string> CorpusListings()
+{
+    std::vector<std::string> names;
+    std::error_code absent;
+    for (const auto &entry : std::filesystem::directory_iterator(CorpusFolder, absent))
+        if (entry.path().extension() == ".bas")
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 TempDir::TempDir()
 {

@@ -40,4 +40,9 @@ RunResult RunProgram(const std::string &program, const std::string &dir,
 RunResult RunLexicrunch(const std::string &dir, const std::vector<std::string> &args);
 
 extern const char *const BannerText;
+
+// The shared corpus of real listings beside the source tree, and the names
+// of its .bas files in order; none when the folder is missing.
+extern const std::string CorpusFolder;
+std::vector<std::string> CorpusListings();
 #endif

@@ -132,8 +132,7 @@ TEST(WindowsOutput, DevicesAndAttributes)
         SCOPED_TRACE(test.name);
         TempDir dir, consoleDir;
         for (const TempDir *at : {&dir, &consoleDir}) {
-            WriteBytes(at->File("IN.BAS"), "10 PRINT 1\n");
-            WriteBytes(at->File("KW.BIN"), SmallTable());
+            WritePrintOne(at->Path());
         }
         RunResult got = RunUnderWine(Lexicrunch, dir.Path(), {"IN.BAS", test.output, "KW.BIN"});
         RunResult console =
@@ -156,8 +155,7 @@ TEST(WindowsOutput, ReadOnlyAttributeIsCleared)
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root";
     TempDir dir;
-    WriteBytes(dir.File("IN.BAS"), "10 PRINT 1\n");
-    WriteBytes(dir.File("KW.BIN"), SmallTable());
+    WritePrintOne(dir.Path());
     WriteBytes(dir.File("OUT.IMG"), OldImage);
     chmod(dir.File("OUT.IMG").c_str(), 0444);
     RunResult got = RunUnderWine(Lexicrunch, dir.Path(), {"IN.BAS", "OUT.IMG", "KW.BIN"});
@@ -224,7 +222,6 @@ TEST(WindowsCompanions, LexikeysWritesTheSameFile)
     }
 }
 
-#ifdef LEXILIST_PATH
 TEST(WindowsCompanions, LexilistWritesTheSameListing)
 {
     TempDir dir;
@@ -238,7 +235,6 @@ TEST(WindowsCompanions, LexilistWritesTheSameListing)
     EXPECT_EQ(WithoutCarriageReturns(got.errors), console.errors);
     EXPECT_EQ(Hex(ReadBytes(dir.File("WIN.BAS"))), Hex(ReadBytes(dir.File("CON.BAS"))));
 }
-#endif
 
 TEST(WindowsZip, UnpackedProgramsConvertTheExample)
 {
@@ -255,11 +251,9 @@ TEST(WindowsZip, UnpackedProgramsConvertTheExample)
     std::string unpack = "cd " + dir.File("unpacked") + " && cmake -E tar xf " + zip;
     ASSERT_EQ(std::system(unpack.c_str()), 0);
     const std::string top = dir.File("unpacked/" + fs::path(zip).stem().string());
-    std::set<std::string> expected = {"README.txt", "LEXIC16.COM", "lexicrunch.exe",
-                                      "lexikeys.exe", "examples", "examples/keywords.txt",
-                                      "examples/keywords.bin", "examples/example.bas"};
-    if (FileExists(Lexilist))
-        expected.insert("lexilist.exe");
+    const std::set<std::string> expected = {
+        "README.txt", "LEXIC16.COM", "lexicrunch.exe", "lexikeys.exe", "lexilist.exe", "examples",
+        "examples/keywords.txt", "examples/keywords.bin", "examples/example.bas"};
     EXPECT_EQ(NamesIn(top), expected);
     std::string readme = ReadBytes(top + "/README.txt");
     EXPECT_EQ(readme, WithCarriageReturns(WithoutCarriageReturns(readme)));

@@ -1,4 +1,5 @@
-/* chars.h - the characters of a listing that the converter looks at, by name */
+/* chars.h - the characters of a listing that the converter looks at, by name:
+   ASCII on every target, so they sit beside platform.h, below every module */
 #ifndef CHARS_H
 #define CHARS_H
 
@@ -11,5 +12,8 @@
 #define DigitZero      0x30U
 #define DigitNine      0x39U
 #define Colon          0x3AU
+#define SmallA         0x61U
+#define SmallZ         0x7AU
+#define CaseBit        0x20U      /* set in a small letter, clear in its capital */
 #define Delete         0x7FU      /* the last character kept in a line */
 #endif
