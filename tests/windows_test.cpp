@@ -36,11 +36,17 @@ public:
         setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
-        if (!FileExists(std::string(WINE_PREFIX) + "/system.reg"))
-            std::system("wineboot --init >/dev/null 2>&1");   // once per build tree
+        if (!FileExists(std::string(WINE_PREFIX) + "/system.reg")
+            && std::system("wineboot --init >/dev/null 2>&1") != 0)   // once per build tree
+            ADD_FAILURE() << "can't make the Wine prefix " << WINE_PREFIX;
+        // A server still running for the prefix (the one that made it, which
+        // ends a few seconds later and takes any start made then with it, or
+        // one left by an earlier run) keeps a second from starting: end it.
         // The first start brings up Wine's own services, which would keep a
         // test's output pipe open for as long as the server runs.
-        std::system("wineserver --persistent=30 && wine cmd /c exit >/dev/null 2>&1");
+        std::system("wineserver --kill 2>/dev/null; wineserver --wait");
+        if (std::system("wineserver --persistent=30 && wine cmd /c exit >/dev/null 2>&1") != 0)
+            ADD_FAILURE() << "can't start the wineserver that every case uses";
     }
 
     void TearDown() override { std::system("wineserver --kill"); }
