@@ -69,6 +69,11 @@ void FindCommentKeywords(void)
     ApostropheToken = (unsigned int)GetKeyword("'");
 }
 
+void ClearCrunch(void)
+{
+    CrunchLength = 0;
+}
+
 unsigned int CrunchItem(const char *text, unsigned int length, unsigned int pos)
 {
     unsigned int c, token;
@@ -96,7 +101,7 @@ unsigned int CrunchText(const char *text, unsigned int length)
     unsigned int pos;
 
     FindCommentKeywords();
-    CrunchLength = 0;
+    ClearCrunch();
     pos = 0;
     while (pos < length && CrunchLength <= CrunchMax)   /* a keyword of size 0 never moves on */
         pos = CrunchItem(text, length, pos);

@@ -27,6 +27,8 @@ void ResetAssembler(void);
 
 void FindCommentKeywords(void);
 /* Sets RemarkToken and ApostropheToken from the keyword table. */
+void ClearCrunch(void);
+/* Empties CrunchBuffer, so that the next CrunchItem appends from its start. */
 unsigned int CrunchItem(const char *text, unsigned int length, unsigned int pos);
 /* Appends to CrunchBuffer the crunched form of the item at pos of the length
    characters at text, which a NUL follows: a character, a string, or a

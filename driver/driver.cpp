@@ -80,7 +80,7 @@ static int LoadKeywords(const char *name, int named)
         return Stop(7, "Can't allocate the memory for keyword file.\n");
     got = 0;
     done = ReadFile(FileHandle, table, (unsigned int)size, &got);
-    InstallKeywords(table, got);   /* the block is the table's from here on, read whole or not */
+    InstallKeywords(table, got);   /* read whole or not; the block lives until the process ends */
     if (!done || got != size)
         return Stop(6, "Failed to read keyword file into memory.\n");
     CloseFile(FileHandle);

@@ -68,8 +68,8 @@ Byte GetKeywordSize(unsigned int token)
 
 unsigned int FindKeyword(unsigned int token)
 {
-    if (token > 0xFFU)
-        return KeywordbufferSize;
+    if (token > 0xFFU || token == 0x7FU)
+        return KeywordbufferSize;     /* entry 256, which no table of 255 keywords has */
     return FindHighByte(Keywordbuffer, KeywordbufferSize, ((token - 0x80U) & 0xFFU) + 1U);
 }
 

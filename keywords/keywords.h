@@ -27,6 +27,6 @@ unsigned int UpperCase(unsigned int c);
 /* The character c in upper case, as keywords are compared. */
 
 unsigned int FindKeyword(unsigned int token);
-/* Offset of the start byte of the entry with that token value (entry 256
-   for 0x7F); KeywordbufferSize when the table has no such entry. */
+/* Offset of the start byte of the entry with that token value;
+   KeywordbufferSize when the table has no such entry, and for 0x7F. */
 #endif

@@ -36,7 +36,7 @@ bool IsCharacter(unsigned c)
 
 bool IsDigit(char c)
 {
-    return c >= '0' && c <= '9';
+    return static_cast<unsigned char>(c) >= DigitZero && static_cast<unsigned char>(c) <= DigitNine;
 }
 
 std::string Printed(const char *format, unsigned long a, unsigned long b = 0, unsigned long c = 0)
@@ -373,7 +373,7 @@ private:
 
     bool CrunchesTo(const std::string &text, size_t covered, size_t from, size_t to) const
     {
-        CrunchLength = 0;
+        ClearCrunch();
         size_t end = CrunchItem(text.c_str(), static_cast<unsigned>(text.size()), 0);
         return std::min(end, text.size()) == covered && CrunchLength == to - from
                && std::memcmp(CrunchBuffer, bytes_.data() + from, to - from) == 0;

@@ -51,7 +51,8 @@ int main(int argc, char **argv)
     if (!ReadWhole(imageName, image))
         return Fail("can't read " + imageName + ": " + std::strerror(errno));
     bool haveKeywords = true;
-    if (args.size() == 2 && !std::filesystem::exists(keywordName)) {
+    std::error_code unknown;   // a name that can't be looked at is read, and fails as unreadable
+    if (args.size() == 2 && !std::filesystem::exists(keywordName, unknown) && !unknown) {
         std::fprintf(stderr, "lexilist: no %s here: listed without keywords\n", DefaultKeywords);
         haveKeywords = false;
     } else if (!ReadWhole(keywordName, keywords)) {
@@ -77,7 +78,8 @@ int main(int argc, char **argv)
     if (file == nullptr)
         return Fail("can't write " + listName + ": " + std::strerror(errno));
     bool written = WriteWhole(file, listing.text);
+    int error = errno;         // the write's, before fclose sets its own
     if (std::fclose(file) != 0 || !written)
-        return Fail("can't write " + listName + ": " + std::strerror(errno));
+        return Fail("can't write " + listName + ": " + std::strerror(written ? errno : error));
     return 0;
 }
