@@ -3,6 +3,7 @@
 //
 // Line n of the list is entry n of the table, so a keyword's token value is
 // 0x7F + n. An empty line is an unused slot. The end mark is added.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -139,14 +140,14 @@ size_t HiddenBehind(const std::vector<std::string> &lines, size_t j)
     return 0;
 }
 
-// The first line past 129 with a keyword, whose two-byte token also reads as
-// line 128's token and another, or 0.
+// The first line past 129 with a keyword whose two-byte token also reads as
+// line 128's token followed by that of the keyword on line k - 128, or 0.
 size_t AmbiguousBeside128(const std::vector<std::string> &lines)
 {
     if (lines.size() < LastOneByte || lines[LastOneByte - 1].empty())
         return 0;
     for (size_t k = NeverFound + 1; k <= lines.size(); k++)
-        if (!lines[k - 1].empty())
+        if (!lines[k - 1].empty() && !lines[k - LastOneByte - 1].empty())
             return k;
     return 0;
 }
@@ -197,7 +198,7 @@ bool ReadInput(const char *read, const char *written, std::string &bytes)
         return false;
     }
     if (!ReadWhole(read, bytes)) {
-        std::fprintf(stderr, "lexikeys: can't read %s\n", read);
+        std::fprintf(stderr, "lexikeys: can't read %s: %s\n", read, std::strerror(errno));
         return false;
     }
     return true;

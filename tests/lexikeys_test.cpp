@@ -262,6 +262,8 @@ TEST(Lexikeys, WarnsAboutTheOrder)
          "line 131's"},
         {"longer keyword first", "SHOWLN\nSHOW\n", "", ""},
         {"line 128 and only slots past 129", NumberedList(128) + "\n\n\n", "", ""},
+        {"line 128 and a keyword past 129 beside an empty line",   // 130 beside line 2
+         "A\n" + std::string(126, '\n') + "^\n\nFOO\n", "", ""},
         {"line 128 empty", NumberedList(127) + "\n\nK130\n", "", ""},
         {"the example", ReadBytes(ExampleList), "", ""},
     };
