@@ -157,7 +157,7 @@ void MoveBytes(Byte *to, const Byte *from, unsigned int count)
 #define Window 64U  /* bytes whose zeros a record walk finds at once */
 
 static unsigned int EqualBits(const Byte *from, __m128i pattern)
-/* Bit k set when byte k of the Lanes at from is in pattern. */
+/* Bit k set when byte k of the Lanes at from equals byte k of pattern. */
 {
     return (unsigned int)_mm_movemask_epi8(
         _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)from), pattern));
