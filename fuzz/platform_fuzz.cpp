@@ -199,6 +199,21 @@ unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth
     return count;
 }
 
+unsigned int SkipRecordsBelow(const Byte *from, unsigned int count, unsigned int key,
+                              unsigned int *last)
+{
+    unsigned int at = 0;
+    while (count - at > 4) {
+        unsigned int stored = from[at + 2] | from[at + 3] << 8;
+        unsigned int text = at + 4, length = FindByte(from + text, count - text, 0);
+        if (stored == 0 || stored >= key || length == count - text)
+            break;
+        *last = at;
+        at = text + length + 1;
+    }
+    return at;
+}
+
 const char *ProgramPath(const char *argument0)
 {
     return argument0;

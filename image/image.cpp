@@ -57,7 +57,9 @@ static unsigned int RecordEnd(unsigned int at)
 static unsigned int NextRecord(unsigned int at)
 /* The record position after the record at at, which holds a line; NoRecord
    when the buffer ends before the next record's number. One step of every
-   walk, so it has no more to do than this. */
+   walk, so it has no more to do than this. The walks below a number leave
+   to SkipRecordsBelow every record that ends in front of LastStart, and
+   step only through the rest. */
 {
     at += 5U + FindByte(ProgramBuffer + at + 4, LastStart - at, 0U);
     return at > LastStart ? NoRecord : at;
@@ -112,7 +114,7 @@ static unsigned int LowerBound(unsigned int number, unsigned int *before)
     unsigned int at, stored;
 
     *before = NoRecord;
-    at = 0;
+    at = SkipRecordsBelow(ProgramBuffer, LastStart, number, before);
     while ((stored = NumberAt(at)) != 0 && stored < number) {
         *before = at;
         at = NextRecord(at);
@@ -212,9 +214,17 @@ void NextLine(void)
 
 void SkipLower(DWord number)
 {
-    unsigned int at, stored;
+    unsigned int at, stored, before;
 
     at = Here();
+    before = NoRecord;
+    if (at <= LastStart)
+        at += SkipRecordsBelow(ProgramBuffer + at, LastStart - at,
+                               number > 0xFFFFUL ? 0xFFFFU : (unsigned int)number, &before);
+    if (before != NoRecord) {           /* as StepFrom leaves them */
+        Behind = Here() + before;
+        BehindEnd = at;
+    }
     while ((stored = NumberAt(at)) != 0 && (DWord)stored < number)
         at = StepFrom(at);
     InsertPos = (DWord)at;

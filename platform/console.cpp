@@ -153,7 +153,15 @@ void MoveBytes(Byte *to, const Byte *from, unsigned int count)
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#define Lanes 16U   /* bytes compared at once */
+#define Lanes  16U  /* bytes compared at once */
+#define Window 64U  /* bytes whose zeros a record walk finds at once */
+
+static unsigned int EqualBits(const Byte *from, __m128i pattern)
+/* Bit k set when byte k of the Lanes at from equals byte k of pattern. */
+{
+    return (unsigned int)_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)from), pattern));
+}
 
 unsigned int FindByte(const Byte *from, unsigned int count, unsigned int value)
 /* A record ends within a few bytes, too soon for memchr's start to pay, so
@@ -164,8 +172,7 @@ unsigned int FindByte(const Byte *from, unsigned int count, unsigned int value)
 
     pattern = _mm_set1_epi32((int)(value * 0x01010101U));   /* value in every byte */
     for (k = 0; count - k >= Lanes; k += Lanes) {
-        equal = (unsigned int)_mm_movemask_epi8(
-            _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(from + k)), pattern));
+        equal = EqualBits(from + k, pattern);
         if (equal != 0)
             return k + (unsigned int)__builtin_ctz(equal);
     }
@@ -174,13 +181,49 @@ unsigned int FindByte(const Byte *from, unsigned int count, unsigned int value)
             return k;
     return count;
 }
+
+typedef struct {
+    unsigned int       base;   /* offset of the window's first byte */
+    unsigned long long zeros;  /* bit k set when byte base + k is zero */
+} ZeroWindow;
+
+static unsigned int TextLength(const Byte *from, unsigned int count, unsigned int text,
+                               ZeroWindow *window)
+/* Offset from text of the first zero byte in front of count, or count - text.
+   Short records share a window, so most steps only count bits, and no step
+   waits for a search of the record before it. */
+{
+    unsigned long long ahead;
+    unsigned int       k;
+
+    ahead = text - window->base < Window ? window->zeros >> (text - window->base) : 0;
+    if (ahead == 0 && count - text >= Window) {
+        window->base = text;
+        window->zeros = 0;
+        for (k = 0; k < Window; k += Lanes)
+            window->zeros |= (unsigned long long)EqualBits(from + text + k, _mm_setzero_si128()) << k;
+        ahead = window->zeros;
+    }
+    if (ahead == 0)
+        return FindByte(from + text, count - text, 0U);
+    return (unsigned int)__builtin_ctzll(ahead);
+}
 #else
+typedef int ZeroWindow;
+
 unsigned int FindByte(const Byte *from, unsigned int count, unsigned int value)
 {
     const void *found;
 
     found = memchr(from, (int)value, count);
     return found == NULL ? count : (unsigned int)((const Byte *)found - from);
+}
+
+static unsigned int TextLength(const Byte *from, unsigned int count, unsigned int text,
+                               ZeroWindow *window)
+{
+    (void)window;
+    return FindByte(from + text, count - text, 0U);
 }
 #endif
 
@@ -211,6 +254,28 @@ unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth
         if ((from[k] & 0x80U) && --nth == 0)
             return k;
     return count;
+}
+
+unsigned int SkipRecordsBelow(const Byte *from, unsigned int count, unsigned int key,
+                              unsigned int *last)
+{
+    unsigned int at, passed, stored, text, length;
+    ZeroWindow   window;
+
+    memset(&window, 0, sizeof window);
+    passed = *last;
+    for (at = 0; count - at > 4U; at = text + length + 1U) {
+        stored = (unsigned int)from[at + 2] | (unsigned int)from[at + 3] << 8;
+        if (stored == 0 || stored >= key)
+            break;
+        text = at + 4U;
+        length = TextLength(from, count, text, &window);
+        if (length == count - text)
+            break;
+        passed = at;
+    }
+    *last = passed;
+    return at;
 }
 
 void PrintText(const char *text)

@@ -365,6 +365,58 @@ high_done:
 #endif
 }
 
+unsigned int SkipRecordsBelow(const Byte *from, unsigned int count, unsigned int key,
+                              unsigned int *last)
+/* si walks the records and dx counts the bytes left from it; each text is
+   searched for its zero byte with repne scasb. */
+{
+#ifdef __BCC__
+#asm
+    push bp
+    mov  bp,sp
+    push si
+    push di
+    push es
+    push ds
+    pop  es
+    mov  si,[bp+4]
+    mov  dx,[bp+6]
+    cld
+skip_next:
+    cmp  dx,4
+    jbe  skip_done
+    mov  ax,[si+2]
+    test ax,ax
+    jz   skip_done
+    cmp  ax,[bp+8]
+    jae  skip_done
+    lea  di,[si+4]
+    mov  cx,dx
+    sub  cx,4
+    xor  al,al
+    repne
+    scasb
+    jne  skip_done
+    mov  ax,si
+    sub  ax,[bp+4]
+    mov  bx,[bp+10]
+    mov  [bx],ax
+    mov  ax,di
+    sub  ax,si
+    sub  dx,ax
+    mov  si,di
+    jmp  skip_next
+skip_done:
+    mov  ax,si
+    sub  ax,[bp+4]
+    pop  es
+    pop  di
+    pop  si
+    pop  bp
+#endasm
+#endif
+}
+
 void PrintText(const char *text)
 {
     fputs(text, stdout);

@@ -62,6 +62,13 @@ unsigned int CountHighBytes(const Byte *from, unsigned int count);
 unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth);
 /* Offset of the nth of the count bytes at from that have bit 7 set, the
    first being nth 1; count when fewer than nth have it, and for nth 0. */
+unsigned int SkipRecordsBelow(const Byte *from, unsigned int count, unsigned int key,
+                              unsigned int *last);
+/* Records stand back to back from from: two bytes, a key of two bytes (low
+   byte first), and bytes up to and including a zero byte. Offset of the
+   first record whose key is 0, or key or more, or that does not end within
+   the count bytes; *last gets the offset of the record in front of it, and
+   keeps its value when that record is the first. */
 
 void  PrintText(const char *text);
 void  Fail(int status, const char *format, DWord lineNumber);

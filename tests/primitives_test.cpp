@@ -27,6 +27,41 @@ unsigned NthHigh(const Byte *from, unsigned count, unsigned nth)
     return count;
 }
 
+// The record walk as a plain loop: records of a four-byte head whose last two
+// bytes are the key, then a text ended by a zero byte.
+unsigned SkipBelow(const Byte *from, unsigned count, unsigned key, unsigned *last)
+{
+    unsigned at = 0;
+    for (;;) {
+        if (count - at < 5)
+            return at;
+        unsigned stored = from[at + 2] | from[at + 3] << 8;
+        unsigned end = at + 4;
+        while (end < count && from[end] != 0)
+            end++;
+        if (stored == 0 || stored >= key || end == count)
+            return at;
+        *last = at;
+        at = end + 1;
+    }
+}
+
+// Records with the given keys and text lengths, then zeros up to size bytes
+// if they are fewer.
+std::vector<Byte> Records(const std::vector<std::pair<unsigned, unsigned>> &records, unsigned size)
+{
+    std::vector<Byte> block;
+    for (auto [key, length] : records) {
+        block.insert(block.end(), {0, 0, static_cast<Byte>(key & 0xFF), static_cast<Byte>(key >> 8)});
+        for (unsigned k = 0; k < length; k++)
+            block.push_back(static_cast<Byte>(0x20 + k % 0x5F));
+        block.push_back(0);
+    }
+    if (block.size() < size)
+        block.resize(size);
+    return block;
+}
+
 // count bytes exactly, with one chosen byte at place (none when place is
 // count): a search must neither miss it nor read past the block's end.
 std::vector<Byte> Block(unsigned count, unsigned place, Byte filler, Byte chosen)
@@ -63,6 +98,40 @@ TEST(Primitives, CountsAndFindsHighBytes)
             EXPECT_EQ(FindHighByte(block.data(), count, nth), NthHigh(block.data(), count, nth))
                 << "nth " << nth;
     }
+}
+
+TEST(Primitives, SkipsRecordsBelowAKeyAtEveryCount)
+{
+    // Texts from one byte to past two 64-byte windows, keys with a zero high
+    // or low byte, and the records' ends at every place a block may stop.
+    std::vector<std::pair<unsigned, unsigned>> records;
+    unsigned key = 1;
+    for (unsigned length : {1u, 9u, 59u, 60u, 61u, 3u, 64u, 130u, 2u, 15u, 16u, 17u, 5u, 63u, 1u}) {
+        records.push_back({key, length});
+        key = (key / 0x80 + 1) * 0x80;   // 0x80, 0x100, 0x180, ...
+    }
+    records.push_back({0xFFFF, 4});
+    std::vector<Byte> all = Records(records, 0);
+    for (unsigned count = 0; count <= all.size(); count++) {
+        std::vector<Byte> block(all.begin(), all.begin() + count);
+        SCOPED_TRACE(testing::Message() << "count " << count);
+        for (unsigned sought : {0u, 1u, 2u, 0x100u, 0x101u, 0x780u, 0xFFFFu}) {
+            unsigned last = 12345, expectedLast = 12345;
+            unsigned expected = SkipBelow(block.data(), count, sought, &expectedLast);
+            EXPECT_EQ(SkipRecordsBelow(block.data(), count, sought, &last), expected) << "key " << sought;
+            EXPECT_EQ(last, expectedLast) << "key " << sought;
+        }
+    }
+}
+
+TEST(Primitives, StopsAtAZeroKeyAndAtAKeyReached)
+{
+    std::vector<Byte> block = Records({{10, 3}, {20, 70}, {0, 2}, {40, 1}}, 200);
+    unsigned last = 0;
+    EXPECT_EQ(SkipRecordsBelow(block.data(), 200, 20, &last), 8u);
+    EXPECT_EQ(last, 0u);
+    EXPECT_EQ(SkipRecordsBelow(block.data(), 200, 0xFFFF, &last), 83u);
+    EXPECT_EQ(last, 8u);
 }
 
 TEST(Primitives, MovesOverlappingRangesBothWays)
