@@ -6,6 +6,9 @@
 
 #define DigitsMax   5U
 #define HighestLine 0xFFFFUL       /* a record holds 16 bits, and 0 marks the end */
+#define ShownMax    80U            /* characters of a line shown after its place */
+#define ByteWidth   5U             /* {#hh}: a byte shown by its value */
+#define FirstColumn ((DWord)1)
 
 char         LineBuffer[LineMax + 1];
 unsigned int LineLength;
@@ -17,6 +20,30 @@ Byte         CrunchBuffer[CrunchMax + 1];
 unsigned int CrunchLength;
 unsigned int RemarkToken;
 unsigned int ApostropheToken;
+
+/* Where the listing stands, for warnings and the places of errors. Only a
+   byte left out of LineBuffer, rare in a listing, costs anything here. A
+   column counts the bytes of its line as they stand in the file. */
+static const char  *ListingName;
+static int          Warnings;          /* nonzero: warnings are printed */
+static DWord        ListingLine;       /* the line being gathered, from 1 */
+static DWord        LeftOut;           /* bytes of it not in LineBuffer so far */
+static DWord        LeftBeforeSixth;   /* of those, the ones in front of its sixth character */
+static unsigned int ShownCount;        /* of those, the ones within its first ShownMax columns, */
+static Byte         ShownByte[ShownMax];
+static unsigned int ShownAfter[ShownMax];   /* each after this many characters of LineBuffer */
+static int          FaultStatus;       /* of a fault inside the line, reported at its end */
+static DWord        FaultColumn;
+static int          JoinReported;      /* a carriage return has joined two lines */
+static char         Shown[ShownMax + 1];
+
+/* The bytes dropped from the line, for its one warning. */
+static DWord        Dropped, Tabs, Controls, High;
+static DWord        DroppedColumn;     /* of the first one */
+static unsigned int FirstControl;
+static unsigned int Utf8Owed;          /* continuation bytes still due */
+static int          Utf8Broken;
+static DWord        HighColumn;        /* of the last byte above 0x7F */
 
 static int IsDigit(unsigned int c)
 {
@@ -35,6 +62,177 @@ static int IsBlankFrom(unsigned int pos)
         if (CharAt(pos) != Space)
             return 0;
     return 1;
+}
+
+static DWord NextColumn(void)
+/* The column of the line's next byte. */
+{
+    return (DWord)LineLength + LeftOut + 1;
+}
+
+static void PrintPlace(DWord column)
+{
+    PrintError(ListingName);
+    PrintErrorNumber(":%lu", ListingLine);
+    PrintErrorNumber(":%lu: ", column);
+}
+
+static unsigned int ShowByte(unsigned int c, unsigned int at)
+/* Writes c into Shown at at, as itself or as {#hh}; answers the position
+   after it, ShownMax + 1 when it doesn't fit. */
+{
+    static const char Digits[] = "0123456789ABCDEF";
+
+    if (c >= Space && c < Delete) {
+        if (at == ShownMax)
+            return ShownMax + 1;
+        Shown[at] = (char)c;
+        return at + 1;
+    }
+    if (at + ByteWidth > ShownMax)
+        return ShownMax + 1;
+    Shown[at] = '{';
+    Shown[at + 1] = '#';
+    Shown[at + 2] = Digits[c >> 4];
+    Shown[at + 3] = Digits[c & 0xFU];
+    Shown[at + 4] = '}';
+    return at + ByteWidth;
+}
+
+static void ShowPlace(DWord column)
+/* FILE:LINE:COL: and the line as it stands in the file, every byte but the
+   characters 0x20 to 0x7E as {#hh}, up to ShownMax characters. */
+{
+    unsigned int kept, left, at, next, c;
+
+    kept = 0;
+    left = 0;
+    for (at = 0;; at = next) {
+        if (left < ShownCount && ShownAfter[left] == kept)
+            c = (unsigned int)ShownByte[left++];
+        else if (kept < LineLength)
+            c = CharAt(kept++);
+        else
+            break;
+        next = ShowByte(c, at);
+        if (next > ShownMax)
+            break;
+    }
+    Shown[at] = 0;
+    PrintPlace(column);
+    PrintError(Shown);
+    PrintError("\n");
+}
+
+static void FailAt(int status, const char *format, DWord column)
+/* The message with LineNumber, then where the fault is. */
+{
+    PrintNumber(format, LineNumber);
+    ShowPlace(column);
+    EndRun(status);
+}
+
+static void NoteFault(int status)
+/* The first fault inside the line, at its next column. */
+{
+    if (FaultStatus != 0)
+        return;
+    FaultStatus = status;
+    FaultColumn = NextColumn();
+}
+
+static void NoteLeftOut(unsigned int c)
+/* c stands at NextColumn but not in LineBuffer. */
+{
+    if (NextColumn() <= ShownMax) {
+        ShownByte[ShownCount] = (Byte)c;
+        ShownAfter[ShownCount++] = LineLength;
+    }
+    if (LineLength <= DigitsMax)
+        LeftBeforeSixth++;
+    LeftOut++;
+}
+
+static void NoteHigh(unsigned int c, DWord column)
+/* UTF-8 is a lead byte C2 to F4 right in front of as many bytes 80 to BF
+   as it asks for. */
+{
+    High++;
+    if (Utf8Owed != 0) {
+        if ((c & 0xC0U) == 0x80U && column == HighColumn + 1)
+            Utf8Owed--;
+        else
+            Utf8Broken = 1;
+    } else if (c >= 0xC2U && c <= 0xF4U) {
+        Utf8Owed = c < 0xE0U ? 1 : c < 0xF0U ? 2 : 3;
+    } else {
+        Utf8Broken = 1;
+    }
+    HighColumn = column;
+}
+
+static void NoteDropped(unsigned int c)
+{
+    DWord column;
+
+    column = NextColumn();
+    if (Dropped++ == 0)
+        DroppedColumn = column;
+    if (c == Tab)
+        Tabs++;
+    else if (c < Space) {
+        if (Controls++ == 0)
+            FirstControl = c;
+    } else
+        NoteHigh(c, column);
+    NoteLeftOut(c);
+}
+
+static void PrintPart(DWord count, const char *one, const char *many, int *first)
+/* A part of the dropped bytes' warning: one, or many with count. */
+{
+    if (count == 0)
+        return;
+    if (!*first)
+        PrintError(", ");
+    *first = 0;
+    if (count == 1)
+        PrintError(one);
+    else
+        PrintErrorNumber(many, count);
+}
+
+static void WarnDropped(void)
+/* As "12:7: warning: 3 bytes dropped: a tab, 2 above 0x7F (UTF-8)". */
+{
+    int first;
+
+    PrintPlace(DroppedColumn);
+    PrintErrorNumber("warning: %lu ", Dropped);
+    PrintError(Dropped == 1 ? "byte dropped: " : "bytes dropped: ");
+    first = 1;
+    PrintPart(Tabs, "a tab", "%lu tabs", &first);
+    PrintPart(Controls, "a control byte ", "%lu control bytes, the first ", &first);
+    if (Controls != 0)
+        PrintErrorNumber("0x%02lX", (DWord)FirstControl);
+    PrintPart(High, "a byte above 0x7F", "%lu above 0x7F", &first);
+    if (High > 1 && !Utf8Broken && Utf8Owed == 0)
+        PrintError(" (UTF-8)");
+    PrintError("\n");
+}
+
+static void ForgetLeftOut(void)
+/* The next line starts with nothing left out. */
+{
+    LeftOut = 0;
+    LeftBeforeSixth = 0;
+    ShownCount = 0;
+    Dropped = 0;
+    Tabs = 0;
+    Controls = 0;
+    High = 0;
+    Utf8Owed = 0;
+    Utf8Broken = 0;
 }
 
 static void Append(unsigned int b)
@@ -136,14 +334,14 @@ static void PlaceLine(void)
 static void StoreLine(unsigned int digits)
 {
     if (LineNumber == 0 || LineNumber > HighestLine)
-        Fail(16, "Line number %lu is out of range.\n", LineNumber);
+        FailAt(16, "Line number %lu is out of range.\n", FirstColumn);
     PlaceLine();
     if (CharAt(digits) == Space)
         digits++;                  /* only a space separates */
     if (CrunchText(LineBuffer + digits, LineLength - digits) > CrunchMax)
-        Fail(15, "Line %lu exceeds size limit.\n", LineNumber);
+        FailAt(15, "Line %lu exceeds size limit.\n", FirstColumn);
     if (!PutLine(LineNumber, CrunchBuffer, (DWord)CrunchLength + 1))
-        Fail(17, "Line %lu exceeds program memory.\n", LineNumber);
+        FailAt(17, "Line %lu exceeds program memory.\n", FirstColumn);
 }
 
 static unsigned int ReadLineNumber(void)
@@ -155,24 +353,38 @@ static unsigned int ReadLineNumber(void)
     number = 0;
     for (digits = 0; digits < LineLength && IsDigit(CharAt(digits)); digits++) {
         if (digits == DigitsMax)
-            Fail(11, "Line number has over 5 digits after line:%lu\n", LineNumber);
+            FailAt(11, "Line number has over 5 digits after line:%lu\n",
+                   (DWord)DigitsMax + 1 + LeftBeforeSixth);
         number = number * 10 + (CharAt(digits) - DigitZero);
     }
     if (digits == 0)
-        Fail(10, "Missing line number after line:%lu\n", LineNumber);
+        FailAt(10, "Missing line number after line:%lu\n", FirstColumn);
     PrevLineNumber = LineNumber;
     LineNumber = number;
     return digits;
 }
 
+static void ReportLineFault(void)
+{
+    if (FaultStatus == 13)
+        FailAt(13, "Null byte found after line:%lu\n", FaultColumn);
+    FailAt(14, "Line %lu exceeds temp buffer size.\n", FaultColumn);
+}
+
 static void EndLine(void)
+/* Dropped bytes are reported first, then a fault found inside the line,
+   which the whole line shows. */
 {
     unsigned int digits;
 
-    if (LineLength == 0)
-        return;
     LineBuffer[LineLength] = 0;
-    if (!IsBlankFrom(0)) {
+    if (LeftOut != 0) {
+        if (Dropped != 0 && Warnings)
+            WarnDropped();
+        if (FaultStatus != 0)
+            ReportLineFault();
+    }
+    if (LineLength != 0 && !IsBlankFrom(0)) {
         digits = ReadLineNumber();
         if (IsBlankFrom(digits))
             DeleteLine(LineNumber);
@@ -180,22 +392,62 @@ static void EndLine(void)
             StoreLine(digits);
     }
     LineLength = 0;
+    ListingLine++;
+    if (LeftOut != 0)
+        ForgetLeftOut();
 }
 
 void ProcessChar(unsigned int c)
 {
     LastChar = (Byte)c;
-    if (c == 0)
-        Fail(13, "Null byte found after line:%lu\n", LineNumber);
+    if (c == 0) {
+        NoteFault(13);
+        NoteLeftOut(c);
+        return;
+    }
     if (c == LineFeed) {
         EndLine();
         return;
     }
-    if (c < Space || c > Delete)
+    if (c < Space || c > Delete) {
+        NoteDropped(c);
         return;
-    if (LineLength == LineMax)   /* the 513th character */
-        Fail(14, "Line %lu exceeds temp buffer size.\n", LineNumber);
+    }
+    if (LineLength == LineMax) {   /* the 513th character */
+        NoteFault(14);
+        NoteLeftOut(c);
+        return;
+    }
     LineBuffer[LineLength++] = (char)c;
+}
+
+void LeaveOut(unsigned int c, int joinsLines)
+{
+    if (c != CarriageReturn) {
+        NoteDropped(c);
+        return;
+    }
+    if (joinsLines && !JoinReported) {
+        JoinReported = 1;
+        if (Warnings) {
+            PrintPlace(NextColumn());
+            PrintError("warning: a carriage return without a line feed joins two lines\n");
+        }
+    }
+    NoteLeftOut(c);
+}
+
+void ReportFault(void)
+{
+    LineBuffer[LineLength] = 0;
+    if (FaultStatus != 0)
+        ReportLineFault();
+}
+
+void NameListing(const char *name, int warnings)
+{
+    ListingName = name;
+    Warnings = warnings;
 }
 
 void ResetAssembler(void)
@@ -205,4 +457,10 @@ void ResetAssembler(void)
     PrevLineNumber = 0;
     LastChar = 0;
     CrunchLength = 0;
+    ListingName = "";
+    Warnings = 0;
+    ListingLine = 1;
+    FaultStatus = 0;
+    JoinReported = 0;
+    ForgetLeftOut();
 }

@@ -20,10 +20,26 @@ extern unsigned int ApostropheToken;            /* of the lone apostrophe */
 
 void ProcessChar(unsigned int c);
 /* Takes one byte of the listing; a line feed completes the line. Ends the
-   process on a fault in the listing. */
+   process on a fault in the listing: at the line feed, also for a NUL or a
+   513th character, so that the message can show the whole line. */
+
+void LeaveOut(unsigned int c, int joinsLines);
+/* The byte c of the listing was not handed over, but stands in the line
+   that goes on after it: a carriage return that ends no line, which
+   joinsLines when neither a line feed, another carriage return nor a
+   Ctrl-Z follows it; or a Ctrl-Z that closed a block. */
+
+void ReportFault(void);
+/* Ends the process if the line being gathered holds a fault, as its line
+   feed would: the listing stops before it. */
+
+void NameListing(const char *name, int warnings);
+/* The listing's name in warnings and in the places of errors, and whether
+   warnings are printed. */
 
 void ResetAssembler(void);
-/* Forgets every line and number seen: the state before a listing's first byte. */
+/* Forgets every line and number seen: the state before a listing's first
+   byte, with no name and no warnings. */
 
 void FindCommentKeywords(void);
 /* Sets RemarkToken and ApostropheToken from the keyword table. */

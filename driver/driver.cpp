@@ -5,19 +5,35 @@
 #include "keywords/keywords.h"
 #include "platform/chars.h"
 
-#define NameMax        255U       /* characters of the program name in the usage text */
+#define NameMax     255U          /* characters of the program name in the usage text */
+#define BlockFailed (ReadBufferSize + 1U)   /* no block: a read failed */
 
 #define Banner "Lexicrunch v0.2\nTurns BASIC listings into tokenized program images.\n\n"
 #define UsageTail " intxtfile outbafile keywordfile\n" \
                   "keywordfile defaults to KEYWORDS.bin if not specified.\n"
+#define OptionsText \
+    "Options, before the names:\n" \
+    "  -q, --quiet  no banner, no \"Done.\" and no warnings; errors still show\n" \
+    "  -h, --help   this text\n" \
+    "  --version    the program's name and version\n" \
+    "  --           the end of the options, before a name that begins with -\n" \
+    "intxtfile - reads standard input; outbafile - writes standard output.\n"
+#define VersionText     "lexicrunch 0.2.0\n"
+#define DefaultKeywords "keywords.bin"
+#define InputName       "<stdin>"  /* standard input in the places of messages */
 
-Byte         ReadBuffer[ReadBufferSize];
-unsigned int BytesRead;
-unsigned int ReadPos;
-Handle       FileHandle;
+/* The listing's bytes as read; the reading rules are applied as they are
+   handed over. */
+static Byte         ReadBuffer[ReadBufferSize];
+static unsigned int BytesRead;
+static unsigned int ReadPos;
+static Handle       FileHandle;   /* the one open file */
+static int          FileEnded;    /* the last read found the end of the file */
+static int          ReturnPending;   /* a carriage return was the last byte read */
+static int          CtrlZClosed;  /* a Ctrl-Z closed the last block */
 
-static Byte         FileBuffer[ReadBufferSize];  /* the listing's bytes as read */
-static unsigned int FileLength, FilePos;
+static int          Quiet;        /* -q: no banner, no "Done." and no warnings */
+static int          OptionsEnded; /* -- came before the names */
 static char         ProgramName[NameMax + 1];
 
 static int Stop(int status, const char *message)
@@ -33,8 +49,25 @@ static void Reset(void)
     InstallKeywords((Byte *)0, 0U);
     BytesRead = 0;
     ReadPos = 0;
-    FileLength = 0;
-    FilePos = 0;
+    FileEnded = 0;
+    ReturnPending = 0;
+    CtrlZClosed = 0;
+    Quiet = 0;
+    OptionsEnded = 0;
+}
+
+static int Same(const char *one, const char *other)
+{
+    while (*one != 0 && *one == *other) {
+        one++;
+        other++;
+    }
+    return *one == *other;
+}
+
+static int IsOption(const char *argument)
+{
+    return argument[0] == '-' && !IsStreamName(argument);
 }
 
 static char *NameForUsage(const char *path)
@@ -59,6 +92,72 @@ static char *NameForUsage(const char *path)
     return ProgramName;
 }
 
+static int RefuseCommandLine(const char *argument0, const char *problem, const char *argument)
+/* The banner, the problem with the argument that has it, if any, and the
+   usage: status 2. */
+{
+    if (!Quiet)
+        PrintText(Banner);
+    if (problem != 0) {
+        PrintText(problem);
+        PrintText(argument);
+        PrintText("\n");
+    }
+    PrintText(NameForUsage(ProgramPath(argument0)));
+    return Stop(2, UsageTail);
+}
+
+static int ReadOptions(int argumentCount, char **arguments, int *first)
+/* Takes the options in front of the names, the first of which *first gets;
+   answers the status that ends the run at once, or -1 to go on. */
+{
+    const char *option;
+    int         at;
+
+    for (at = 1; at < argumentCount && IsOption(arguments[at]); at++) {
+        option = arguments[at];
+        if (Same(option, "--")) {
+            OptionsEnded = 1;
+            at++;
+            break;
+        }
+        if (Same(option, "-q") || Same(option, "--quiet")) {
+            Quiet = 1;
+        } else if (Same(option, "-h") || Same(option, "--help")) {
+            PrintText(NameForUsage(ProgramPath(arguments[0])));
+            PrintText(UsageTail);
+            return Stop(0, OptionsText);
+        } else if (Same(option, "--version")) {
+            return Stop(0, VersionText);
+        } else {
+            return RefuseCommandLine(arguments[0], "Unknown option: ", option);
+        }
+    }
+    *first = at;
+    return -1;
+}
+
+static void WarnOfLineBreak(const char *name)
+/* A keyword list given as the keyword file: a line break after the first
+   start byte shows it, at its place. */
+{
+    unsigned int at, start, next;
+    DWord        line;
+
+    at = FindLineBreak();
+    if (at == KeywordbufferSize || Quiet)
+        return;
+    line = 1;
+    for (start = 0; (next = start + FindByte(Keywordbuffer + start, at - start, LineFeed)) < at;
+         start = next + 1)
+        line++;
+    PrintError(name);
+    PrintErrorNumber(":%lu", line);
+    PrintErrorNumber(":%lu: warning: a line break in the keyword file: it looks like a keyword "
+                     "list, which lexikeys compiles into a keyword file\n",
+                     (DWord)(at - start + 1));
+}
+
 static int LoadKeywords(const char *name, int named)
 /* Installs the keyword file as the table; answers 0, or the status that
    ends the run. */
@@ -69,8 +168,13 @@ static int LoadKeywords(const char *name, int named)
     int          done;
 
     FileHandle = OpenForReading(name);
-    if (FileHandle == NoHandle)
-        return named ? Stop(20, "Can't open the keyword file.\n") : 0;
+    if (FileHandle == NoHandle) {
+        if (named)
+            return Stop(20, "Can't open the keyword file.\n");
+        if (!Quiet)
+            PrintError("lexicrunch: warning: no " DefaultKeywords " here: converted without keywords\n");
+        return 0;
+    }
     if (!QueryFileSize(FileHandle, &size))
         return Stop(3, "Can't query the size of the keyword file.\n");
     table = (Byte *)0;
@@ -84,36 +188,80 @@ static int LoadKeywords(const char *name, int named)
     if (!done || got != size)
         return Stop(6, "Failed to read keyword file into memory.\n");
     CloseFile(FileHandle);
+    if (!HoldsKeywordTable())
+        return Stop(23, "The keyword file holds no keyword table.\n");
     if (CountKeywordEntries() > EntriesMax)
         return Stop(19, "The keyword file holds more than 255 keywords.\n");
+    WarnOfLineBreak(name);
     return 0;
 }
 
-static int GatherBlock(void)
-/* Fills ReadBuffer with the next block, carriage returns left out; answers 0
-   when a read failed. A Ctrl-Z closes the block and is dropped, so it ends
-   the listing only as a block's first byte (an empty block); anywhere else
-   the next block goes on after it. */
+static int Refill(void)
+/* Reads the listing's next bytes into ReadBuffer; 0 when the read failed. */
 {
-    Byte c;
-
+    ReadPos = 0;
     BytesRead = 0;
-    while (BytesRead < ReadBufferSize) {
-        if (FilePos == FileLength) {
-            FilePos = 0;
-            FileLength = 0;
-            if (!ReadFile(FileHandle, FileBuffer, ReadBufferSize, &FileLength))
-                return 0;
-            if (FileLength == 0)
-                break;
-        }
-        c = FileBuffer[FilePos++];
-        if (c == CtrlZ)
-            break;
-        if (c != CarriageReturn)
-            ReadBuffer[BytesRead++] = c;
+    if (!ReadFile(FileHandle, ReadBuffer, ReadBufferSize, &BytesRead))
+        return 0;
+    FileEnded = BytesRead == 0;
+    if (ReturnPending && BytesRead != 0) {
+        ReturnPending = 0;
+        if (ReadBuffer[0] != LineFeed)
+            LeaveOut(CarriageReturn, ReadBuffer[0] != CarriageReturn && ReadBuffer[0] != CtrlZ);
     }
     return 1;
+}
+
+static void PassReturn(void)
+/* A carriage return is no byte of a line, and in front of a line feed no
+   byte of the file's that a place counts either. */
+{
+    unsigned int next;
+
+    if (ReadPos == BytesRead) {
+        ReturnPending = 1;   /* the next read tells */
+        return;
+    }
+    next = (unsigned int)ReadBuffer[ReadPos];
+    if (next != LineFeed)
+        LeaveOut(CarriageReturn, next != CarriageReturn && next != CtrlZ);
+}
+
+static unsigned int HandBlock(void)
+/* Hands the next block of the listing to the line assembler as it is read:
+   up to ReadBufferSize bytes, carriage returns left out; a Ctrl-Z closes it
+   early and is dropped, and so is the end of the file. Answers the count
+   handed: 0 ends the listing, so a Ctrl-Z ends it only as a block's first
+   byte; BlockFailed when a read failed. */
+{
+    unsigned int handed, c;
+
+    for (handed = 0; handed < ReadBufferSize;) {
+        if (ReadPos == BytesRead) {
+            if (FileEnded)
+                break;
+            if (!Refill())
+                return BlockFailed;
+            if (FileEnded)
+                break;
+        }
+        c = (unsigned int)ReadBuffer[ReadPos++];
+        if (c == CarriageReturn) {
+            PassReturn();
+            continue;
+        }
+        if (c == CtrlZ) {
+            CtrlZClosed = handed != 0;
+            break;
+        }
+        if (handed == 0 && CtrlZClosed) {   /* the Ctrl-Z before this block ended nothing */
+            CtrlZClosed = 0;
+            LeaveOut(CtrlZ, 0);
+        }
+        ProcessChar(c);
+        handed++;
+    }
+    return handed;
 }
 
 static int OpenListing(const char *name, const char *output, const char *keywords)
@@ -123,27 +271,33 @@ static int OpenListing(const char *name, const char *output, const char *keyword
     FileHandle = OpenForReading(name);
     if (FileHandle == NoHandle)
         return Stop(1, "Can't open the input file.\n");
-    if (SameExistingFile(output, name))
+    if (SameFile(output, name))
         return Stop(21, "The output file is the input file.\n");
-    if (Keywordbuffer != 0 && SameExistingFile(output, keywords))
+    if (Keywordbuffer != 0 && SameFile(output, keywords))
         return Stop(22, "The output file is the keyword file.\n");
     return 0;
+}
+
+static int ReadFailed(void)
+{
+    ReportFault();
+    return Stop(18, "Can't read the input file.\n");
 }
 
 static int ReadListing(void)
 /* Hands every byte of the open listing to the line assembler; answers 0, or
    the status that ends the run. */
 {
-    if (!GatherBlock())
-        return Stop(18, "Can't read the input file.\n");
-    if (BytesRead == 0)
+    unsigned int handed;
+
+    handed = HandBlock();
+    if (handed == BlockFailed)
+        return ReadFailed();
+    if (handed == 0)
         return Stop(4, "The input file is contains no data.\n");
-    while (BytesRead != 0) {
-        for (ReadPos = 0; ReadPos < BytesRead; ReadPos++)
-            ProcessChar((unsigned int)ReadBuffer[ReadPos]);
-        if (!GatherBlock())
-            return Stop(18, "Can't read the input file.\n");
-    }
+    while (handed != 0)
+        if ((handed = HandBlock()) == BlockFailed)
+            return ReadFailed();
     CloseFile(FileHandle);
     if (LastChar != LineFeed)
         ProcessChar(LineFeed);
@@ -151,10 +305,17 @@ static int ReadListing(void)
 }
 
 static int WriteImage(const char *name)
+/* "Done." only once the file is closed: a full disk may show only then. */
 {
     DWord        size;
     unsigned int written;
 
+    if (IsStreamName(name) && OutputIsTerminal()) {
+        PrintText("Can't write output file.\n");
+        PrintError("lexicrunch: standard output is a terminal, and an image is no text: "
+                   "redirect it to a file\n");
+        return 8;
+    }
     FileHandle = CreateForWriting(name);
     if (FileHandle == NoHandle)
         return Stop(8, "Can't write output file.\n");
@@ -164,30 +325,56 @@ static int WriteImage(const char *name)
         CloseFile(FileHandle);
         return Stop(9, "Failed to write output file.\n");
     }
-    PrintText("Done.\n");
-    CloseOutputFile(FileHandle, name);
+    if (!CloseOutputFile(FileHandle, name))
+        return Stop(9, "Failed to write output file.\n");
+    if (!Quiet)
+        PrintText("Done.\n");
     return 0;
 }
 
-int Convert(int argumentCount, char **arguments)
+static int Run(const char *argument0, int count, char **names)
+/* The conversion, from the names on the command line. */
 {
-    const char *keywords;
-    int         status;
+    const char *output, *keywords;
+    int         status, at;
 
-    PrintText(Banner);
-    Reset();
-    if (argumentCount != 3 && argumentCount != 4) {
-        PrintText(NameForUsage(ProgramPath(argumentCount > 0 ? arguments[0] : "")));
-        return Stop(2, UsageTail);
-    }
-    keywords = argumentCount == 4 ? arguments[3] : "keywords.bin";
-    status = LoadKeywords(keywords, argumentCount == 4);
+    if (count != 2 && count != 3)
+        return RefuseCommandLine(argument0, (const char *)0, "");
+    for (at = 0; at < count && !OptionsEnded; at++)
+        if (IsOption(names[at]))
+            return RefuseCommandLine(argument0, "Options come before the names: ", names[at]);
+    if (count == 3 && IsStreamName(names[2]))
+        return RefuseCommandLine(argument0, "The keyword file can't be standard input: ", names[2]);
+    output = names[1];
+    keywords = count == 3 ? names[2] : DefaultKeywords;
+    if (IsStreamName(output) || SameFile(StreamName, output))
+        MessagesToErrors();        /* standard output carries the image */
+    if (!Quiet)
+        PrintText(Banner);
+    NameListing(IsStreamName(names[0]) ? InputName : names[0], !Quiet);
+    status = LoadKeywords(keywords, count == 3);
     if (status == 0)
-        status = OpenListing(arguments[1], arguments[2], keywords);
+        status = OpenListing(names[0], output, keywords);
     if (status == 0)
         status = ReadListing();
     if (status != 0)
         return status;
     LinkLines(BaseAddress);
-    return WriteImage(arguments[2]);
+    return WriteImage(output);
+}
+
+int Convert(int argumentCount, char **arguments)
+{
+    const char *argument0;
+    int         first, status;
+
+    Reset();
+    argument0 = argumentCount > 0 ? arguments[0] : "";
+    first = 1;
+    status = ReadOptions(argumentCount, arguments, &first);
+    if (status >= 0)
+        return status;
+    if (argumentCount == 0)
+        first = 0;
+    return Run(argument0, argumentCount - first, arguments + first);
 }

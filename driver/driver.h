@@ -3,12 +3,7 @@
 #define DRIVER_H
 #include "platform/platform.h"
 
-#define ReadBufferSize 512U
-
-extern Byte         ReadBuffer[ReadBufferSize];  /* one block of the listing */
-extern unsigned int BytesRead;                   /* bytes in ReadBuffer */
-extern unsigned int ReadPos;                     /* next byte of ReadBuffer to hand over */
-extern Handle       FileHandle;                  /* the one open file */
+#define ReadBufferSize 512U        /* bytes of a block, and of one read */
 
 int Convert(int argumentCount, char **arguments);
 /* Runs the whole conversion; answers the exit status, unless the listing

@@ -29,7 +29,7 @@ namespace {
 
 const char *const KeywordNames[] = {nullptr, "keywords.bin", "KW.BIN", "NOSUCH.BIN"};
 const std::set<int> KnownStatuses = {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11,
-                                     13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
+                                     13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
 
 FuzzRun Prepare(const uint8_t *data, size_t size, unsigned readLimit)
 {

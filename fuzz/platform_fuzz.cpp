@@ -54,24 +54,34 @@ Handle Open(const std::string &name, bool writing)
     return NoHandle;
 }
 
-// The format takes the line number through its one %lu, or takes none.
-void CheckFormat(const char *format)
+// The format takes the number through its one %lu (or, where hexadecimal is
+// allowed, %02lX), or takes none.
+void CheckFormat(const char *format, bool hexadecimal)
 {
     int conversions = 0;
     for (const char *at = std::strchr(format, '%'); at != nullptr; at = std::strchr(at + 1, '%')) {
-        if (std::strncmp(at, "%lu", 3) != 0)
-            Broken("a message format with a conversion other than %lu");
+        if (std::strncmp(at, "%lu", 3) != 0 && !(hexadecimal && std::strncmp(at, "%02lX", 5) == 0))
+            Broken("a message format with a conversion it may not have");
         conversions++;
     }
     if (conversions > 1)
         Broken("a message format with more than one conversion");
 }
 
+std::string Formatted(const char *format, DWord number, bool hexadecimal)
+{
+    char text[256];
+
+    CheckFormat(format, hexadecimal);
+    std::snprintf(text, sizeof text, format, static_cast<unsigned long>(number));
+    return text;
+}
+
 }  // namespace
 
 Handle OpenForReading(const char *name)
 {
-    return Open(name, false);
+    return Open(name, false);   // a file named "-" stands for standard input
 }
 
 Handle CreateForWriting(const char *name)
@@ -144,17 +154,26 @@ void CloseFile(Handle file)
     OpenHandle = NoHandle;
 }
 
-int SameExistingFile(const char *existing, const char *other)
+int OutputIsTerminal(void)
 {
-    for (const FuzzFile &file : Files)
-        if (file.name == existing)
-            return file.name == other;
     return 0;
 }
 
-void CloseOutputFile(Handle file, const char *)
+// Standard output is no file of the run's, standard input the file "-".
+int SameFile(const char *output, const char *input)
+{
+    if (std::strcmp(output, StreamName) == 0)
+        return 0;
+    for (const FuzzFile &file : Files)
+        if (file.name == output)
+            return file.name == input;
+    return 0;
+}
+
+int CloseOutputFile(Handle file, const char *)
 {
     CloseFile(file);
+    return Run->fault != CloseFails;
 }
 
 Byte *AllocateZeroed(unsigned int size)
@@ -224,16 +243,30 @@ void PrintText(const char *text)
     Outcome.printed += text;
 }
 
-void Fail(int status, const char *format, DWord lineNumber)
+void PrintNumber(const char *format, DWord number)
 {
-    char message[256];
+    Outcome.printed += Formatted(format, number, false);
+}
 
-    CheckFormat(format);
-    std::snprintf(message, sizeof message, format, static_cast<unsigned long>(lineNumber));
-    Outcome.printed += message;
+void MessagesToErrors(void)
+{
+}
+
+void EndRun(int status)
+{
     Outcome.status = status;
     Outcome.ended = true;
     std::longjmp(FailJump, 1);
+}
+
+void PrintError(const char *text)
+{
+    Outcome.errors += text;
+}
+
+void PrintErrorNumber(const char *format, DWord number)
+{
+    Outcome.errors += Formatted(format, number, true);
 }
 
 InputParts SplitInput(const uint8_t *data, size_t size)

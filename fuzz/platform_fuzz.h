@@ -32,6 +32,7 @@ enum Fault {
     WriteShort,            // one byte less than asked for
     WriteFails,            // the write reports an error
     WrongArguments,        // the usage path
+    CloseFails,            // closing the output file reports an error
     FaultCount
 };
 
@@ -50,7 +51,8 @@ struct FuzzRun {
 struct FuzzOutcome {
     int status = -1;
     bool ended = false;               // through Fail rather than a return
-    std::string printed;              // standard output
+    std::string printed;              // the messages
+    std::string errors;               // standard error: warnings and places
     bool created = false;             // the output file was opened for writing
     std::string written;              // what it holds afterwards
 };

@@ -44,12 +44,16 @@ int main(int argc, char **argv)
     for (const ProgramCase &test : ProgramCases()) {
         Fault fault = FaultFor(test);
         std::string input;
-        // no fuzz input makes the listing its own keyword file: KW.BIN gets a copy
-        bool listingAsKeywords = test.keywordFile == ListingAsKeywordFile;
-        unsigned mode = listingAsKeywords ? NamedKeywordFile : test.keywordFile;
+        // no fuzz input makes the listing, or an image, the keyword file: KW.BIN gets a copy
+        std::string keywords = test.keywords;
+        unsigned mode = test.keywordFile;
+        if (test.keywordFile == ListingAsKeywordFile || test.keywordFile == SwappedNames) {
+            keywords = test.keywordFile == SwappedNames ? EarlierImage : test.listing;
+            mode = NamedKeywordFile;
+        }
         input += static_cast<char>(mode | fault << 2);
         input += static_cast<char>(fault == WrongArguments ? CountFor(test) : 0);
-        input += (listingAsKeywords ? test.listing : test.keywords) + InputSeparator + test.listing;
+        input += keywords + InputSeparator + test.listing;
         std::ofstream out(std::string(argv[1]) + "/case-" + std::to_string(++n),
                           std::ios::binary);
         out.write(input.data(), static_cast<std::streamsize>(input.size()));

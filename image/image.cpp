@@ -291,8 +291,10 @@ static unsigned int RecordLength(unsigned int at)
     unsigned int end;
 
     end = RecordEnd(at);
-    if (end == NoRecord)
-        Fail(99, "OH CRAP: DeleteLine couldn't find the end of the line.", (DWord)0);
+    if (end == NoRecord) {
+        PrintText("OH CRAP: DeleteLine couldn't find the end of the line.");
+        EndRun(99);
+    }
     return end - at;
 }
 

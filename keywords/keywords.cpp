@@ -83,3 +83,25 @@ unsigned int CountKeywordEntries(void)
 {
     return CountHighBytes(Keywordbuffer, KeywordbufferSize);
 }
+
+int HoldsKeywordTable(void)
+{
+    unsigned int first, last;
+
+    first = FindHighByte(Keywordbuffer, KeywordbufferSize, 1U);
+    if (first == KeywordbufferSize)
+        return 0;
+    last = FindHighByte(Keywordbuffer, KeywordbufferSize, CountKeywordEntries());
+    return FindByte(Keywordbuffer + first, last - first, 0U) == last - first;
+}
+
+unsigned int FindLineBreak(void)
+{
+    unsigned int first, rest, feed, back;
+
+    first = FindHighByte(Keywordbuffer, KeywordbufferSize, 1U);
+    rest = KeywordbufferSize - first;
+    feed = FindByte(Keywordbuffer + first, rest, LineFeed);
+    back = FindByte(Keywordbuffer + first, rest, CarriageReturn);
+    return first + (feed < back ? feed : back);
+}

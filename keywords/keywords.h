@@ -23,6 +23,16 @@ void InstallKeywords(Byte *table, unsigned int size);
 unsigned int CountKeywordEntries(void);
 /* Number of start bytes in the table: its entries and its end mark. */
 
+int HoldsKeywordTable(void);
+/* Nonzero when the table has a start byte and no zero byte between its
+   first and its last one. No keyword holds a NUL, so a zero there is the
+   sign of a program image; a text in plain ASCII has no start byte. */
+
+unsigned int FindLineBreak(void);
+/* Offset of the first line feed or carriage return after the first start
+   byte, which a keyword list has and a keyword file rarely does;
+   KeywordbufferSize when there is none. */
+
 unsigned int UpperCase(unsigned int c);
 /* The character c in upper case, as keywords are compared. */
 

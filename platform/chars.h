@@ -3,6 +3,7 @@
 #ifndef CHARS_H
 #define CHARS_H
 
+#define Tab            0x09U
 #define LineFeed       0x0AU
 #define CarriageReturn 0x0DU
 #define CtrlZ          0x1AU      /* the end of a text file */

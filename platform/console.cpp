@@ -12,6 +12,7 @@
 #endif
 #include "platform/platform.h"
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <stdint.h>
@@ -25,14 +26,48 @@
 #define O_BINARY 0                 /* POSIX files are raw bytes already */
 #endif
 
+#define StandardInput  0
+#define StandardOutput 1
+
+static int  MessagesToStandardError;
+
+static Handle StreamInBinary(int descriptor)
+/* Windows' C library opens the standard streams to translate line ends. */
+{
+#ifdef _WIN32
+    _setmode(descriptor, O_BINARY);
+#endif
+    return (Handle)descriptor;
+}
+
 Handle OpenForReading(const char *name)
 {
+    if (IsStreamName(name))
+        return StreamInBinary(StandardInput);
     return (Handle)open(name, O_RDONLY | O_BINARY);
 }
 
 Handle CreateForWriting(const char *name)
 {
+#ifdef SIGXFSZ
+    signal(SIGXFSZ, SIG_IGN);      /* past a file-size limit, the write comes up short */
+#endif
+    if (IsStreamName(name))
+        return StreamInBinary(StandardOutput);
     return (Handle)open(name, O_WRONLY | O_CREAT | O_TRUNC | O_BINARY, OwnerReadWrite);
+}
+
+int OutputIsTerminal(void)
+/* On Windows a console answers to GetConsoleMode; isatty there takes NUL
+   for one too. */
+{
+#ifdef _WIN32
+    DWORD mode;
+
+    return GetConsoleMode((HANDLE)_get_osfhandle(StandardOutput), &mode) != 0;
+#else
+    return isatty(StandardOutput);
+#endif
 }
 
 int QueryFileSize(Handle file, DWord *size)
@@ -76,60 +111,73 @@ void CloseFile(Handle file)
 #ifdef _WIN32
 /* MinGW's stat gives every file the inode 0, so a file is known by its
    volume and file index; its one permission is the read-only attribute. */
-static int IdentifyFile(const char *name, BY_HANDLE_FILE_INFORMATION *information)
+static int IdentifyHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION *information)
+{
+    return GetFileInformationByHandle(file, information) != 0;
+}
+
+static int Identify(const char *name, int stream, BY_HANDLE_FILE_INFORMATION *information)
 {
     HANDLE file;
-    BOOL   known;
+    int    known;
 
+    if (IsStreamName(name))
+        return IdentifyHandle((HANDLE)_get_osfhandle(stream), information);
     file = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return 0;
-    known = GetFileInformationByHandle(file, information);
+    known = IdentifyHandle(file, information);
     CloseHandle(file);
-    return known != 0;
+    return known;
 }
 
-int SameExistingFile(const char *existing, const char *other)
+int SameFile(const char *output, const char *input)
 {
     BY_HANDLE_FILE_INFORMATION one, two;
 
-    return IdentifyFile(existing, &one) && IdentifyFile(other, &two)
+    return Identify(output, StandardOutput, &one) && Identify(input, StandardInput, &two)
         && one.dwVolumeSerialNumber == two.dwVolumeSerialNumber
         && one.nFileIndexHigh == two.nFileIndexHigh
         && one.nFileIndexLow == two.nFileIndexLow;
 }
 
-void CloseOutputFile(Handle file, const char *name)
+int CloseOutputFile(Handle file, const char *name)
 {
     DWORD attributes;
-    int   onDisk;
+    int   onDisk, closed;
 
-    onDisk = GetFileType((HANDLE)_get_osfhandle((int)file)) == FILE_TYPE_DISK;
-    close((int)file);
+    onDisk = !IsStreamName(name)
+             && GetFileType((HANDLE)_get_osfhandle((int)file)) == FILE_TYPE_DISK;
+    closed = close((int)file) == 0;
     attributes = GetFileAttributesA(name);
     if (onDisk && attributes != INVALID_FILE_ATTRIBUTES
         && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
         SetFileAttributesA(name, attributes & ~(DWORD)FILE_ATTRIBUTE_READONLY);
+    return closed;
 }
 #else
-int SameExistingFile(const char *existing, const char *other)
+static int Identify(const char *name, int stream, struct stat *status)
+{
+    return IsStreamName(name) ? fstat(stream, status) == 0 : stat(name, status) == 0;
+}
+
+int SameFile(const char *output, const char *input)
 {
     struct stat one, two;
 
-    return stat(existing, &one) == 0 && stat(other, &two) == 0
+    return Identify(output, StandardOutput, &one) && Identify(input, StandardInput, &two)
         && one.st_dev == two.st_dev && one.st_ino == two.st_ino;
 }
 
-void CloseOutputFile(Handle file, const char *name)
+int CloseOutputFile(Handle file, const char *name)
 /* Through the handle: the file written gets the permission, never a device. */
 {
     struct stat status;
 
-    (void)name;
-    if (fstat((int)file, &status) == 0 && S_ISREG(status.st_mode))
+    if (!IsStreamName(name) && fstat((int)file, &status) == 0 && S_ISREG(status.st_mode))
         fchmod((int)file, OwnerReadWrite);
-    close((int)file);
+    return close((int)file) == 0;
 }
 #endif
 
@@ -278,13 +326,40 @@ unsigned int SkipRecordsBelow(const Byte *from, unsigned int count, unsigned int
     return at;
 }
 
-void PrintText(const char *text)
+static FILE *Messages(void)
 {
-    fputs(text, stdout);
+    return MessagesToStandardError ? stderr : stdout;
 }
 
-void Fail(int status, const char *format, DWord lineNumber)
+void PrintText(const char *text)
 {
-    printf(format, (unsigned long)lineNumber);
+    fputs(text, Messages());
+}
+
+void MessagesToErrors(void)
+{
+    MessagesToStandardError = 1;
+}
+
+void PrintNumber(const char *format, DWord number)
+{
+    fprintf(Messages(), format, (unsigned long)number);
+}
+
+void EndRun(int status)
+{
     exit(status);
+}
+
+void PrintError(const char *text)
+/* After the messages before it, when both reach one screen or file. */
+{
+    fflush(stdout);
+    fputs(text, stderr);
+}
+
+void PrintErrorNumber(const char *format, DWord number)
+{
+    fflush(stdout);
+    fprintf(stderr, format, (unsigned long)number);
 }

@@ -38,13 +38,19 @@ void segread(struct SREGS *segments);
 #define SetAttributes  0x4301U
 #define DeviceInfo     0x4400U    /* IOCTL: what a handle is open on */
 #define IsDevice       0x80U      /* in DeviceInfo's DX: a device, not a file */
+#define IsConsoleOutput 0x02U     /* and the console's output device */
 #define CanonicalName  0x6000U    /* the full name DOS itself uses for a name */
 #define Archived       0x20U      /* the only attribute left: not read-only, hidden or system */
 #define PathMax        128U       /* the longest path DOS passes, NUL included */
+#define StandardInput  0
+#define StandardOutput 1
+#define StandardError  2
+#define LineTextMax    128U       /* a message's format with its number */
 
 #define Offset(pointer) ((unsigned int)(size_t)(pointer))  /* near pointers: DS:offset */
 
 static char StartedAs[PathMax];
+static int  MessagesToStandardError;
 
 static int CallDos(union REGS *registers)
 /* Nonzero when DOS reports success (carry clear). DS is ours already, and
@@ -120,12 +126,32 @@ static int Transfer(unsigned int function, Handle file, const Byte *buffer,
 
 Handle OpenForReading(const char *name)
 {
+    if (IsStreamName(name))
+        return (Handle)StandardInput;
     return OpenName(OpenFile, name);
 }
 
 Handle CreateForWriting(const char *name)
 {
+    if (IsStreamName(name))
+        return (Handle)StandardOutput;
     return OpenName(CreateFile, name);
+}
+
+static unsigned int DeviceBits(Handle file)
+/* DeviceInfo's answer for the handle; 0, a file, when DOS gives none. */
+{
+    union REGS registers;
+
+    registers.x.ax = DeviceInfo;
+    registers.x.bx = (unsigned int)file;
+    return CallDos(&registers) ? registers.x.dx : 0;
+}
+
+int OutputIsTerminal(void)
+{
+    return (DeviceBits((Handle)StandardOutput) & (IsDevice | IsConsoleOutput))
+           == (IsDevice | IsConsoleOutput);
 }
 
 int QueryFileSize(Handle file, DWord *size)
@@ -148,37 +174,44 @@ int WriteFile(Handle file, const Byte *from, unsigned int count, unsigned int *p
     return Transfer(WriteHandle, file, from, count, put);
 }
 
-void CloseFile(Handle file)
+static int CloseHandleOf(Handle file)
 {
     union REGS registers;
 
     registers.x.ax = CloseHandle;
     registers.x.bx = (unsigned int)file;
-    CallDos(&registers);
+    return CallDos(&registers);
 }
 
-int SameExistingFile(const char *existing, const char *other)
+void CloseFile(Handle file)
+{
+    CloseHandleOf(file);
+}
+
+int SameFile(const char *output, const char *input)
 /* Function 60h answers for names that don't exist too, so the existence is
-   asked on its own. Its names are in upper case. */
+   asked on its own. Its names are in upper case. Which file a standard
+   stream is on, DOS doesn't tell. */
 {
     char first[PathMax], second[PathMax];
 
-    return CallOnName(GetAttributes, 0, existing) && Canonicalize(existing, first)
-           && Canonicalize(other, second) && strcmp(first, second) == 0;
+    if (IsStreamName(output) || IsStreamName(input))
+        return 0;
+    return CallOnName(GetAttributes, 0, output) && Canonicalize(output, first)
+           && Canonicalize(input, second) && strcmp(first, second) == 0;
 }
 
-void CloseOutputFile(Handle file, const char *name)
-/* NUL, nul.txt and SUB\NUL all open the NUL device: only the handle tells. */
+int CloseOutputFile(Handle file, const char *name)
+/* NUL, nul.txt and SUB\NUL all open the NUL device: only the handle tells.
+   A full disk may show only here, as the last bytes are written. */
 {
-    union REGS registers;
-    int        onFile;
+    int onFile, closed;
 
-    registers.x.ax = DeviceInfo;
-    registers.x.bx = (unsigned int)file;
-    onFile = CallDos(&registers) && (registers.x.dx & IsDevice) == 0;
-    CloseFile(file);
+    onFile = !IsStreamName(name) && (DeviceBits(file) & IsDevice) == 0;
+    closed = CloseHandleOf(file);
     if (onFile)
         CallOnName(SetAttributes, Archived, name);
+    return closed;
 }
 
 Byte *AllocateZeroed(unsigned int size)
@@ -417,13 +450,52 @@ skip_done:
 #endif
 }
 
-void PrintText(const char *text)
+static void WriteError(const char *text)
+/* After the messages before it, when both reach one screen or file. */
 {
-    fputs(text, stdout);
+    unsigned int done;
+
+    fflush(stdout);
+    Transfer(WriteHandle, (Handle)StandardError, (const Byte *)text,
+             (unsigned int)strlen(text), &done);
 }
 
-void Fail(int status, const char *format, DWord lineNumber)
+void PrintText(const char *text)
 {
-    printf(format, (unsigned long)lineNumber);
+    if (MessagesToStandardError)
+        WriteError(text);
+    else
+        fputs(text, stdout);
+}
+
+void MessagesToErrors(void)
+{
+    MessagesToStandardError = 1;
+}
+
+void PrintNumber(const char *format, DWord number)
+{
+    if (MessagesToStandardError)
+        PrintErrorNumber(format, number);
+    else
+        printf(format, (unsigned long)number);
+}
+
+void EndRun(int status)
+{
     exit(status);
+}
+
+void PrintError(const char *text)
+{
+    WriteError(text);
+}
+
+void PrintErrorNumber(const char *format, DWord number)
+/* The formats are the program's own, each shorter than a line. */
+{
+    char text[LineTextMax];
+
+    sprintf(text, format, (unsigned long)number);
+    WriteError(text);
 }

@@ -26,23 +26,32 @@ typedef long Handle;
 
 #define NoHandle (-1L)         /* what the open calls answer on failure */
 
-/* Files: raw bytes both ways, one handle at a time. */
+/* Files: raw bytes both ways, one handle at a time. StreamName stands for
+   standard input where a file is read and for standard output where one is
+   written, raw bytes too. */
+#define StreamName "-"
+#define IsStreamName(name) ((name)[0] == '-' && (name)[1] == 0)
 Handle OpenForReading(const char *name);
 Handle CreateForWriting(const char *name);
 /* Opens name for writing, creating it read and write for the owner only,
    emptying it if it exists. */
+int   OutputIsTerminal(void);
+/* Nonzero when standard output is a terminal, which takes no image. */
 int   QueryFileSize(Handle file, DWord *size);
 /* Nonzero when *size now holds the file's size. */
 int   ReadFile(Handle file, Byte *into, unsigned int count, unsigned int *got);
 /* Nonzero unless the read failed; *got is 0 at the end of the file. */
 int   WriteFile(Handle file, const Byte *from, unsigned int count, unsigned int *put);
+/* Nonzero unless the write failed; a file that may grow no more is a short
+   write, never the end of the process. */
 void  CloseFile(Handle file);
-int   SameExistingFile(const char *existing, const char *other);
-/* Nonzero when a file named existing exists and is the same file as the
-   one named other, by whatever names. */
-void  CloseOutputFile(Handle file, const char *name);
-/* Closes the output file; a regular file, never a device, is then left
-   readable and writable by its owner only. Failures are ignored. */
+int   SameFile(const char *output, const char *input);
+/* Nonzero when writing output would write the file that reading input
+   reads: both exist and are one file, by whatever names. */
+int   CloseOutputFile(Handle file, const char *name);
+/* Closes the output file; nonzero when every byte written has reached it.
+   A regular file named name, never a device or standard output, is then
+   left readable and writable by its owner only; that step may fail. */
 
 Byte *AllocateZeroed(unsigned int size);
 /* One zero-filled heap block, or null. */
@@ -70,8 +79,17 @@ unsigned int SkipRecordsBelow(const Byte *from, unsigned int count, unsigned int
    the count bytes; *last gets the offset of the record in front of it, and
    keeps its value when that record is the first. */
 
+/* Messages: standard output, or standard error once MessagesToErrors has
+   been called, when standard output carries the image. */
 void  PrintText(const char *text);
-void  Fail(int status, const char *format, DWord lineNumber);
-/* Prints format with lineNumber for its one %lu, if it has one, and ends
-   the process with status. */
+void  PrintNumber(const char *format, DWord number);
+/* format takes number through its one %lu, if it has one. */
+void  MessagesToErrors(void);
+void  EndRun(int status);
+/* Ends the process with status. */
+
+/* Warnings and the places of errors: standard error, always. */
+void  PrintError(const char *text);
+void  PrintErrorNumber(const char *format, DWord number);
+/* format takes number through its one conversion, %lu or %02lX. */
 #endif

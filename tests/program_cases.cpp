@@ -7,6 +7,7 @@
 #include "bytes.h"
 
 const char *const OldImage = "an image from an earlier run\n";
+const std::string EarlierImage = ImageOf({{10, FromHex("80 20 31")}, {20, FromHex("81 20 31 30")}});
 
 namespace {
 
@@ -108,6 +109,8 @@ std::vector<ProgramCase> MakeCases()
     const std::string noMemory = "Can't allocate the memory for keyword file.\n";
     const std::string isListing = "The output file is the input file.\n";
     const std::string isKeywords = "The output file is the keyword file.\n";
+    const std::string noTable = "The keyword file holds no keyword table.\n";
+    const std::string bigImage = ImageOf(prints.lines);   // 300 PRINT tokens and more links
 
     return {
         // Conversions
@@ -223,6 +226,22 @@ std::vector<ProgramCase> MakeCases()
         {"keyword file missing before no listing", "", 20, "Can't open the keyword file.\n", "",
          MissingKeywordFile, "", NoListing},
 
+        // A keyword file that holds no keyword table is refused before the
+        // listing is opened: a program image, a text, a NUL inside an entry.
+        {"image as the keyword file", "10 PRINT 1\n", 23, noTable, "", NamedKeywordFile,
+         EarlierImage},
+        {"image of more than 256 start bytes as the keyword file", "10 PRINT 1\n", 23, noTable, "",
+         NamedKeywordFile, bigImage},
+        {"keyword list as the keyword file", "10 PRINT 1\n", 23, noTable, "", NamedKeywordFile,
+         "PRINT\nGOTO\nGO\nREM\n"},
+        {"last two names swapped", "10 PRINT 1\n", 23, noTable, "", SwappedNames, small},
+        {"NUL inside an entry", "10 PRINT 1\n", 23, noTable, "", NamedKeywordFile,
+         FromHex("D0 52 49 00 4E 54 C7 4F 54 4F 80")},
+        {"NUL inside an entry before no listing", "", 23, noTable, "", NamedKeywordFile,
+         FromHex("D0 52 49 00 4E 54 C7 4F 54 4F 80"), NoListing},
+        {"zeros before the first start byte and after the end mark", "10 PRINT 1\n", 0, "Done.\n",
+         printOne, NamedKeywordFile, std::string(3, '\0') + small + std::string(5, '\0')},
+
         // An output file that is the listing or the keyword file loaded is
         // refused once the listing is open, before its first byte is read.
         {"output is the listing", "10 PRINT 1\n", 21, isListing, "", NamedKeywordFile, small,
@@ -231,10 +250,9 @@ std::vector<ProgramCase> MakeCases()
          NamedKeywordFile, small, PlainFiles, OutputIsKeywordFile},
         {"output is the default keyword file", "10 PRINT 1\n", 22, isKeywords, "",
          DefaultKeywordFile, small, PlainFiles, OutputIsKeywordFile},
-        {"output is listing and keyword file at once", "10 PRINT 1\n", 21, isListing, "",
+        {"output is listing and keyword file at once", "10 PRINT 1\n", 23, noTable, "",
          ListingAsKeywordFile, "", PlainFiles, OutputIsListing},
-        {"listing is the keyword file", "10 PRINT 1\n", 0, "Done.\n", ImageOf({{10, "PRINT 1"}}),
-         ListingAsKeywordFile},
+        {"listing is the keyword file", "10 PRINT 1\n", 23, noTable, "", ListingAsKeywordFile},
         {"output named as the default keyword file, which is missing", "10 PRINT 1\n", 0,
          "Done.\n", ImageOf({{10, "PRINT 1"}}), NoKeywordFile, "", PlainFiles,
          OutputIsKeywordFile},
@@ -316,6 +334,11 @@ std::vector<std::string> LayOut(const ProgramCase &test, const std::string &fold
         WriteBytes(folder + "/KW.BIN", test.keywords);
     if (test.keywordFile == NamedKeywordFile || test.keywordFile == MissingKeywordFile)
         args.push_back("KW.BIN");
+    if (test.keywordFile == SwappedNames) {
+        WriteBytes(folder + "/keywords.bin", test.keywords);
+        WriteBytes(folder + "/GAME.IMG", EarlierImage);
+        args = {"IN.BAS", "keywords.bin", "GAME.IMG"};
+    }
     if (test.keywordFile == ListingAsKeywordFile)
         args.push_back("IN.BAS");
     if (test.output == OutputInMissingFolder)

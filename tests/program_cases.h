@@ -12,7 +12,9 @@ enum KeywordFile {
     DefaultKeywordFile,   // two arguments, keywords.bin beside the listing
     NamedKeywordFile,     // the third argument, KW.BIN
     MissingKeywordFile,   // the third argument names a file that isn't there
-    ListingAsKeywordFile  // the third argument is the listing, IN.BAS
+    ListingAsKeywordFile, // the third argument is the listing, IN.BAS
+    SwappedNames          // the last two names swapped: IN.BAS keywords.bin GAME.IMG, with
+                          // keywords.bin holding keywords and GAME.IMG EarlierImage
 };
 
 enum Setup {
@@ -58,6 +60,7 @@ std::string UsageText(const std::string &name);
 void PrintTo(const ProgramCase &test, std::ostream *out);
 
 extern const char *const OldImage;       // what OUT.IMG holds before each run
+extern const std::string EarlierImage;   // GAME.IMG, an image of SmallTable's keywords
 
 const std::vector<ProgramCase> &ProgramCases();
 #endif
