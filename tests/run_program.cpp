@@ -2,17 +2,29 @@
 #include "run_program.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 const char *const BannerText =
     "Lexicrunch v0.2\nTurns BASIC listings into tokenized program images.\n\n";
 
 const std::string CorpusFolder = SOURCE_ROOT "/../shared/corpus";
+
+#ifdef FAILING_CLOSE_PATH
+const char *const FailingClose = FAILING_CLOSE_PATH;
+#else
+const char *const FailingClose = "";
+#endif
 
 std::vector<std::string> CorpusListings()
 {
@@ -58,21 +70,56 @@ std::map<std::string, std::string> FilesIn(const std::string &folder)
     return files;
 }
 
-static void ReadAll(int from, std::string &into)
+// Reads both ends until each is closed (a pseudo-terminal ends with EIO),
+// whichever the program writes to first.
+static void ReadBoth(int output, std::string &printed, int errors, std::string &complained)
 {
-    char chunk[4096];
-    ssize_t got;
-    while ((got = read(from, chunk, sizeof chunk)) > 0)
-        into.append(chunk, static_cast<size_t>(got));
-    close(from);
+    struct pollfd ends[2] = {{output, POLLIN, 0}, {errors, POLLIN, 0}};
+    std::string *into[2] = {&printed, &complained};
+    int open = 2;
+    while (open > 0) {
+        if (poll(ends, 2, -1) < 0)
+            throw std::runtime_error("can't wait for the program's output");
+        for (int k = 0; k < 2; k++) {
+            if (ends[k].fd < 0 || ends[k].revents == 0)
+                continue;
+            char chunk[4096];
+            ssize_t got = read(ends[k].fd, chunk, sizeof chunk);
+            if (got > 0) {
+                into[k]->append(chunk, static_cast<size_t>(got));
+                continue;
+            }
+            close(ends[k].fd);
+            ends[k].fd = -1;
+            open--;
+        }
+    }
+}
+
+// Writes bytes into the pipe's end and closes it; a program that stops
+// reading early only ends the writing.
+static void Feed(int end, std::string bytes)
+{
+    for (size_t at = 0; at < bytes.size();) {
+        ssize_t put = write(end, bytes.data() + at, bytes.size() - at);
+        if (put <= 0)
+            break;
+        at += static_cast<size_t>(put);
+    }
+    close(end);
 }
 
 RunResult RunProgram(const std::string &program, const std::string &dir,
-                     const std::vector<std::string> &args)
+                     const std::vector<std::string> &args, const RunSetup &setup)
 {
-    int pipeEnds[2], errorEnds[2];
-    if (pipe(pipeEnds) != 0 || pipe(errorEnds) != 0)
+    static const bool pipesMayBreak = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+    (void)pipesMayBreak;
+    int inputEnds[2], outputEnds[2], errorEnds[2];
+    if (pipe(inputEnds) != 0 || pipe(errorEnds) != 0)
         throw std::runtime_error("can't make a pipe");
+    if (setup.outputToTerminal ? openpty(&outputEnds[0], &outputEnds[1], nullptr, nullptr, nullptr) != 0
+                               : pipe(outputEnds) != 0)
+        throw std::runtime_error("can't make the program's standard output");
     pid_t child = fork();
     if (child == 0) {
         std::vector<char *> argv;
@@ -80,22 +127,34 @@ RunResult RunProgram(const std::string &program, const std::string &dir,
         for (const std::string &arg : args)
             argv.push_back(const_cast<char *>(arg.c_str()));
         argv.push_back(nullptr);
-        dup2(pipeEnds[1], STDOUT_FILENO);
-        dup2(errorEnds[1], STDERR_FILENO);
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        close(errorEnds[0]);
-        close(errorEnds[1]);
         if (chdir(dir.c_str()) != 0)
             _exit(126);
+        int output = outputEnds[1];
+        if (!setup.outputOn.empty() && (output = open(setup.outputOn.c_str(), O_RDWR)) < 0)
+            _exit(125);
+        dup2(inputEnds[0], STDIN_FILENO);
+        dup2(output, STDOUT_FILENO);
+        dup2(errorEnds[1], STDERR_FILENO);
+        for (int end : {inputEnds[0], inputEnds[1], outputEnds[0], outputEnds[1], errorEnds[0],
+                        errorEnds[1]})
+            close(end);
+        for (const std::string &variable : setup.environment)
+            putenv(const_cast<char *>(variable.c_str()));
+        if (setup.fileSizeLimit >= 0) {
+            struct rlimit limit;
+            limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(setup.fileSizeLimit);
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         execv(program.c_str(), argv.data());
         _exit(127);
     }
-    close(pipeEnds[1]);
+    close(inputEnds[0]);
+    close(outputEnds[1]);
     close(errorEnds[1]);
+    std::thread feeder(Feed, inputEnds[1], setup.input);
     RunResult result{-1, "", ""};
-    ReadAll(pipeEnds[0], result.output);   // the programs print little on stderr
-    ReadAll(errorEnds[0], result.errors);
+    ReadBoth(outputEnds[0], result.output, errorEnds[0], result.errors);
+    feeder.join();
     int status = 0;
     waitpid(child, &status, 0);
     if (WIFEXITED(status))
@@ -103,7 +162,8 @@ RunResult RunProgram(const std::string &program, const std::string &dir,
     return result;
 }
 
-RunResult RunLexicrunch(const std::string &dir, const std::vector<std::string> &args)
+RunResult RunLexicrunch(const std::string &dir, const std::vector<std::string> &args,
+                        const RunSetup &setup)
 {
-    return RunProgram(LEXICRUNCH_PATH, dir, args);
+    return RunProgram(LEXICRUNCH_PATH, dir, args, setup);
 }

@@ -33,11 +33,25 @@ private:
 // entry is instead (a folder, a symbolic link and its target, a device).
 std::map<std::string, std::string> FilesIn(const std::string &folder);
 
+// What a run gets besides its arguments.
+struct RunSetup {
+    std::string input;                     // standard input's bytes, through a pipe
+    std::vector<std::string> environment;  // NAME=VALUE, added to the test's own
+    long long fileSizeLimit = -1;          // bytes a file may grow to (ulimit -f); -1 none
+    bool outputToTerminal = false;         // standard output a pseudo-terminal, read as output
+    std::string outputOn;                  // standard output this file, opened as 1<>NAME does
+};
+
 // Runs program with args in dir (a relative program path is taken from
 // there); argv[0] is the path as given.
 RunResult RunProgram(const std::string &program, const std::string &dir,
-                     const std::vector<std::string> &args);
-RunResult RunLexicrunch(const std::string &dir, const std::vector<std::string> &args);
+                     const std::vector<std::string> &args, const RunSetup &setup = {});
+RunResult RunLexicrunch(const std::string &dir, const std::vector<std::string> &args,
+                        const RunSetup &setup = {});
+
+// The library that makes the close of a regular file opened for writing
+// fail with EIO, as a full disk or a lost server can: LD_PRELOAD=it.
+extern const char *const FailingClose;
 
 extern const char *const BannerText;
 
