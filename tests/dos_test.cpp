@@ -1,6 +1,8 @@
 // dos_test.cpp - LEXIC16.COM under DOSBox on the whole-program cases, held to
 // each row's expectation and to what the console lexicrunch does with the
 // same files. One DOSBox start runs every case, each in a folder of its own.
+// ERRTO.COM catches a run's standard error, which the DOSBox shell can't
+// redirect.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const char *const DosProgram = "C:\\TOOLS\\LEXIC16.COM";
+const char *const ErrorsTo = "C:\\TOOLS\\ERRTO.COM";      // ERRTO FILE PROGRAM [ARGUMENTS...]
+const char *const TwoOutputs = "C:\\TOOLS\\TWOOUT.COM";   // a line to each output, status 7
 const unsigned TimeLimit = 240;   // seconds for the whole DOSBox run
 
 // cycles=fixed runs short jobs faster than max; nothing makes a sound.
@@ -48,10 +52,10 @@ std::string DosPath(std::string path)
     return path;
 }
 
-// Runs of the DOS program, all made by one DOSBox start: each is typed in a
-// folder of drive C:, and its standard output and exit status are kept in
-// C:\RES. A batch file recovers the status, since DOSBox's own says nothing
-// about it.
+// Runs of the DOS programs, all made by one DOSBox start: each is typed in a
+// folder of drive C:, and its standard output, exit status and, where asked
+// for, standard error are kept in C:\RES. A batch file recovers the status,
+// since DOSBox's own says nothing about it.
 class DosSession {
 public:
     DosSession()
@@ -59,6 +63,8 @@ public:
         fs::create_directory(drive_.File("RES"));
         fs::create_directory(drive_.File("TOOLS"));
         fs::copy_file(LEXIC16_PATH, drive_.File("TOOLS/LEXIC16.COM"));
+        fs::copy_file(ERRTO_PATH, drive_.File("TOOLS/ERRTO.COM"));
+        fs::copy_file(TWOOUT_PATH, drive_.File("TOOLS/TWOOUT.COM"));
         std::string chain = "@echo off\r\nset RC=0\r\n";
         for (int n = 1; n <= 255; n++)
             chain += "if errorlevel " + std::to_string(n) + " set RC=" + std::to_string(n) + "\r\n";
@@ -74,11 +80,17 @@ public:
 
     std::string HostPath(const std::string &name) const { return drive_.File(name); }
 
-    // Queues command, typed in C:\folder; answers the run's number.
-    size_t Queue(const std::string &folder, const std::string &command)
+    // Queues command, typed in C:\folder; answers the run's number. With
+    // captureErrors, ERRTO.COM runs it and writes its standard error to
+    // C:\RES\Ennn.TXT; its status and standard output are the command's.
+    size_t Queue(const std::string &folder, const std::string &command,
+                 bool captureErrors = false)
     {
         size_t run = batch_.size();
-        batch_.push_back("cd \\" + DosPath(folder) + "\r\n" + command + " >C:\\RES\\" +
+        std::string typed = command;
+        if (captureErrors)
+            typed = std::string(ErrorsTo) + " C:\\RES\\" + RunName('E', run) + ".TXT " + command;
+        batch_.push_back("cd \\" + DosPath(folder) + "\r\n" + typed + " >C:\\RES\\" +
                          RunName('S', run) + ".TXT\r\ncall C:\\RC.BAT C:\\RES\\" +
                          RunName('R', run) + ".TXT\r\n");
         return run;
@@ -109,8 +121,9 @@ public:
         return "";
     }
 
-    // Exit status and standard output of a run, line ends as on the console;
-    // status -1 when the run left no status behind.
+    // Exit status, standard output and standard error of a run, line ends as
+    // on the console; status -1 when the run left no status behind, and no
+    // errors unless it was queued to catch them.
     RunResult Result(size_t run) const
     {
         RunResult result;
@@ -118,6 +131,8 @@ public:
         result.status = status.empty() ? -1 : std::atoi(status.c_str());
         result.output =
             WithoutCarriageReturns(ReadBytes(drive_.File("RES/" + RunName('S', run) + ".TXT")));
+        result.errors =
+            WithoutCarriageReturns(ReadBytes(drive_.File("RES/" + RunName('E', run) + ".TXT")));
         return result;
     }
 
@@ -199,6 +214,58 @@ struct TableRun {
     LaidOutCase laidOut;
 };
 
+// Rows of the shared table run again through ERRTO.COM: a conversion, a
+// listing error, and the usage text, which names the program from the path
+// that EXEC leaves after the environment.
+const char *const CaughtRows[] = {"placed and replaced lines", "missing line number",
+                                  "no arguments"};
+
+struct CaughtRun {
+    size_t row;            // index into ProgramCases(), or its size for a name not there
+    size_t run;
+    LaidOutCase laidOut;
+};
+
+// TWOOUT.COM, through ERRTO.COM and alone: the line it writes to handle 2
+// goes to the file, or to the screen, and its command tail comes back
+// between brackets on standard output.
+struct TwoOutCase {
+    const char *arguments;   // as typed after the program
+    bool captureErrors;
+    const char *output;
+    const char *errors;
+};
+
+const TwoOutCase TwoOutCases[] = {
+    {" a  b\tc", true, "[ a  b\tc]\n", "written to handle 2\n"},
+    {"", true, "[]\n", "written to handle 2\n"},
+    {" a  b\tc", false, "[ a  b\tc]\n", ""},   // the tail as the shell itself passes it
+};
+
+// ERRTO.COM's own failures, told apart from any program's status.
+struct HelperFault {
+    const char *name;
+    const char *arguments;
+    int status;
+    const char *output;
+};
+
+const HelperFault HelperFaults[] = {
+    {"no program", " C:\\RES\\X1.TXT", 250, "ERRTO: usage: ERRTO FILE PROGRAM [ARGUMENTS...]\n"},
+    {"file in a missing folder", " C:\\NODIR\\X2.TXT C:\\TOOLS\\TWOOUT.COM", 251,
+     "ERRTO: can't create C:\\NODIR\\X2.TXT\n"},
+    {"program missing", " C:\\RES\\X3.TXT C:\\TOOLS\\NONE.COM a", 254,
+     "ERRTO: can't run C:\\TOOLS\\NONE.COM (DOS error 2)\n"},
+};
+
+std::string TableCommand(const LaidOutCase &laidOut)
+{
+    std::string command = DosProgram;
+    for (const std::string &arg : laidOut.args)
+        command += " " + DosPath(arg);
+    return command;
+}
+
 struct CorpusRun {
     size_t run;
     std::string listing;   // the corpus file
@@ -213,6 +280,9 @@ struct DosRuns {
     std::vector<size_t> names;     // by index into NameCases
     std::vector<size_t> faults;    // by index into FaultCases
     std::vector<size_t> dosNames;  // by index into DosNameCases
+    std::vector<CaughtRun> caught; // by index into CaughtRows
+    std::vector<size_t> twoOuts;   // by index into TwoOutCases
+    std::vector<size_t> helperFaults;  // by index into HelperFaults
     std::string problem;           // why DOSBox did not finish
 
     DosRuns()
@@ -221,12 +291,26 @@ struct DosRuns {
             const std::string folder = RunName('C', i);
             TableRun run;
             run.laidOut = LayOutIn(ProgramCases()[i], session.MakeFolder(folder));
-            std::string command = DosProgram;
-            for (const std::string &arg : run.laidOut.args)
-                command += " " + DosPath(arg);
-            run.run = session.Queue(folder, command);
+            run.run = session.Queue(folder, TableCommand(run.laidOut));
             table.push_back(run);
         }
+        for (const char *name : CaughtRows) {
+            const std::string folder = RunName('H', caught.size());
+            CaughtRun run{};
+            for (run.row = 0; run.row < ProgramCases().size(); run.row++)
+                if (ProgramCases()[run.row].name == name)
+                    break;
+            if (run.row < ProgramCases().size()) {
+                run.laidOut = LayOutIn(ProgramCases()[run.row], session.MakeFolder(folder));
+                run.run = session.Queue(folder, TableCommand(run.laidOut), true);
+            }
+            caught.push_back(run);
+        }
+        for (const TwoOutCase &test : TwoOutCases)
+            twoOuts.push_back(session.Queue("TOOLS", TwoOutputs + std::string(test.arguments),
+                                            test.captureErrors));
+        for (const HelperFault &fault : HelperFaults)
+            helperFaults.push_back(session.Queue("TOOLS", ErrorsTo + std::string(fault.arguments)));
         for (const StartCase &start : StartCases) {
             session.MakeFolder(start.folder);
             if (start.copy != nullptr) {
@@ -403,6 +487,49 @@ TEST(DosFiles, OwnFilesByOtherNamesAndDevicesAsOutput)
             {"OUT.IMG", OldImage},
             {"SUB", "(folder)"}};
         EXPECT_EQ(FilesByUpperName(dos.session.HostPath(RunName('D', i))), files);
+    }
+}
+
+TEST(DosErrors, CaughtRunsAreTheSameRuns)
+{
+    const DosRuns &dos = Dos();
+    ASSERT_EQ(dos.problem, "");
+    for (size_t i = 0; i < std::size(CaughtRows); i++) {
+        SCOPED_TRACE(CaughtRows[i]);
+        const CaughtRun &caught = dos.caught[i];
+        ASSERT_LT(caught.row, ProgramCases().size()) << "no such row in the table";
+        const TableRun &plain = dos.table[caught.row];
+        RunResult got = dos.session.Result(caught.run), alone = dos.session.Result(plain.run);
+        EXPECT_EQ(got.status, alone.status);
+        EXPECT_EQ(got.output, alone.output);
+        EXPECT_EQ(got.errors, "");
+        EXPECT_EQ(FilesByUpperName(caught.laidOut.folder), FilesByUpperName(plain.laidOut.folder));
+    }
+}
+
+TEST(DosErrors, HandleTwoIsCaught)
+{
+    const DosRuns &dos = Dos();
+    ASSERT_EQ(dos.problem, "");
+    for (size_t i = 0; i < std::size(TwoOutCases); i++) {
+        const TwoOutCase &test = TwoOutCases[i];
+        SCOPED_TRACE(std::string(test.captureErrors ? "caught:" : "alone:") + test.arguments);
+        RunResult got = dos.session.Result(dos.twoOuts[i]);
+        EXPECT_EQ(got.status, 7);
+        EXPECT_EQ(got.output, test.output);
+        EXPECT_EQ(got.errors, test.errors);
+    }
+}
+
+TEST(DosErrors, HelperFailuresStandApart)
+{
+    const DosRuns &dos = Dos();
+    ASSERT_EQ(dos.problem, "");
+    for (size_t i = 0; i < std::size(HelperFaults); i++) {
+        SCOPED_TRACE(HelperFaults[i].name);
+        RunResult got = dos.session.Result(dos.helperFaults[i]);
+        EXPECT_EQ(got.status, HelperFaults[i].status);
+        EXPECT_EQ(got.output, HelperFaults[i].output);
     }
 }
 
