@@ -77,12 +77,19 @@ static void PrintPlace(DWord column)
     PrintErrorNumber(":%lu: ", column);
 }
 
+static void WriteHex(unsigned int c, char *into)
+/* The byte c as two hexadecimal digits, in capitals. */
+{
+    static const char Digits[] = "0123456789ABCDEF";
+
+    into[0] = Digits[c >> 4 & 0xFU];
+    into[1] = Digits[c & 0xFU];
+}
+
 static unsigned int ShowByte(unsigned int c, unsigned int at)
 /* Writes c into Shown at at, as itself or as {#hh}; answers the position
    after it, ShownMax + 1 when it doesn't fit. */
 {
-    static const char Digits[] = "0123456789ABCDEF";
-
     if (c >= Space && c < Delete) {
         if (at == ShownMax)
             return ShownMax + 1;
@@ -93,8 +100,7 @@ static unsigned int ShowByte(unsigned int c, unsigned int at)
         return ShownMax + 1;
     Shown[at] = '{';
     Shown[at + 1] = '#';
-    Shown[at + 2] = Digits[c >> 4];
-    Shown[at + 3] = Digits[c & 0xFU];
+    WriteHex(c, Shown + at + 2);
     Shown[at + 4] = '}';
     return at + ByteWidth;
 }
@@ -132,6 +138,19 @@ static void FailAt(int status, const char *format, DWord column)
     EndRun(status);
 }
 
+static void WarnDropped(void);
+
+static void EndWithFault(void)
+/* The line's dropped bytes, then its fault, which ends the run. */
+{
+    LineBuffer[LineLength] = 0;
+    if (Dropped != 0 && Warnings)
+        WarnDropped();
+    if (FaultStatus == 13)
+        FailAt(13, "Null byte found after line:%lu\n", FaultColumn);
+    FailAt(14, "Line %lu exceeds temp buffer size.\n", FaultColumn);
+}
+
 static void NoteFault(int status)
 /* The first fault inside the line, at its next column. */
 {
@@ -142,7 +161,8 @@ static void NoteFault(int status)
 }
 
 static void NoteLeftOut(unsigned int c)
-/* c stands at NextColumn but not in LineBuffer. */
+/* c stands at NextColumn but not in LineBuffer. A fault inside the line is
+   reported at its end, or as soon as all that its message shows is in. */
 {
     if (NextColumn() <= ShownMax) {
         ShownByte[ShownCount] = (Byte)c;
@@ -151,6 +171,8 @@ static void NoteLeftOut(unsigned int c)
     if (LineLength <= DigitsMax)
         LeftBeforeSixth++;
     LeftOut++;
+    if (FaultStatus != 0 && NextColumn() > ShownMax)
+        EndWithFault();
 }
 
 static void NoteHigh(unsigned int c, DWord column)
@@ -205,16 +227,22 @@ static void PrintPart(DWord count, const char *one, const char *many, int *first
 static void WarnDropped(void)
 /* As "12:7: warning: 3 bytes dropped: a tab, 2 above 0x7F (UTF-8)". */
 {
-    int first;
+    char value[5];
+    int  first;
 
+    value[0] = '0';
+    value[1] = 'x';
+    value[4] = 0;
     PrintPlace(DroppedColumn);
     PrintErrorNumber("warning: %lu ", Dropped);
     PrintError(Dropped == 1 ? "byte dropped: " : "bytes dropped: ");
     first = 1;
     PrintPart(Tabs, "a tab", "%lu tabs", &first);
     PrintPart(Controls, "a control byte ", "%lu control bytes, the first ", &first);
-    if (Controls != 0)
-        PrintErrorNumber("0x%02lX", (DWord)FirstControl);
+    if (Controls != 0) {
+        WriteHex(FirstControl, value + 2);
+        PrintError(value);
+    }
     PrintPart(High, "a byte above 0x7F", "%lu above 0x7F", &first);
     if (High > 1 && !Utf8Broken && Utf8Owed == 0)
         PrintError(" (UTF-8)");
@@ -364,26 +392,16 @@ static unsigned int ReadLineNumber(void)
     return digits;
 }
 
-static void ReportLineFault(void)
-{
-    if (FaultStatus == 13)
-        FailAt(13, "Null byte found after line:%lu\n", FaultColumn);
-    FailAt(14, "Line %lu exceeds temp buffer size.\n", FaultColumn);
-}
-
 static void EndLine(void)
-/* Dropped bytes are reported first, then a fault found inside the line,
-   which the whole line shows. */
+/* Dropped bytes are reported first, then the line's fault. */
 {
     unsigned int digits;
 
     LineBuffer[LineLength] = 0;
-    if (LeftOut != 0) {
-        if (Dropped != 0 && Warnings)
-            WarnDropped();
-        if (FaultStatus != 0)
-            ReportLineFault();
-    }
+    if (FaultStatus != 0)
+        EndWithFault();
+    if (Dropped != 0 && Warnings)
+        WarnDropped();
     if (LineLength != 0 && !IsBlankFrom(0)) {
         digits = ReadLineNumber();
         if (IsBlankFrom(digits))
@@ -439,9 +457,8 @@ void LeaveOut(unsigned int c, int joinsLines)
 
 void ReportFault(void)
 {
-    LineBuffer[LineLength] = 0;
     if (FaultStatus != 0)
-        ReportLineFault();
+        EndWithFault();
 }
 
 void NameListing(const char *name, int warnings)

@@ -54,25 +54,24 @@ Handle Open(const std::string &name, bool writing)
     return NoHandle;
 }
 
-// The format takes the number through its one %lu (or, where hexadecimal is
-// allowed, %02lX), or takes none.
-void CheckFormat(const char *format, bool hexadecimal)
+// The format takes the number through its one %lu, or takes none.
+void CheckFormat(const char *format)
 {
     int conversions = 0;
     for (const char *at = std::strchr(format, '%'); at != nullptr; at = std::strchr(at + 1, '%')) {
-        if (std::strncmp(at, "%lu", 3) != 0 && !(hexadecimal && std::strncmp(at, "%02lX", 5) == 0))
-            Broken("a message format with a conversion it may not have");
+        if (std::strncmp(at, "%lu", 3) != 0)
+            Broken("a message format with a conversion other than %lu");
         conversions++;
     }
     if (conversions > 1)
         Broken("a message format with more than one conversion");
 }
 
-std::string Formatted(const char *format, DWord number, bool hexadecimal)
+std::string Formatted(const char *format, DWord number)
 {
     char text[256];
 
-    CheckFormat(format, hexadecimal);
+    CheckFormat(format);
     std::snprintf(text, sizeof text, format, static_cast<unsigned long>(number));
     return text;
 }
@@ -245,7 +244,7 @@ void PrintText(const char *text)
 
 void PrintNumber(const char *format, DWord number)
 {
-    Outcome.printed += Formatted(format, number, false);
+    Outcome.printed += Formatted(format, number);
 }
 
 void MessagesToErrors(void)
@@ -266,7 +265,7 @@ void PrintError(const char *text)
 
 void PrintErrorNumber(const char *format, DWord number)
 {
-    Outcome.errors += Formatted(format, number, true);
+    Outcome.errors += Formatted(format, number);
 }
 
 InputParts SplitInput(const uint8_t *data, size_t size)

@@ -91,5 +91,5 @@ void  EndRun(int status);
 /* Warnings and the places of errors: standard error, always. */
 void  PrintError(const char *text);
 void  PrintErrorNumber(const char *format, DWord number);
-/* format takes number through its one conversion, %lu or %02lX. */
+/* format takes number through its one %lu. */
 #endif

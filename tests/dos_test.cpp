@@ -214,13 +214,14 @@ struct TableRun {
     LaidOutCase laidOut;
 };
 
-// Rows of the shared table run again through ERRTO.COM: a conversion, a
-// listing error, and the usage text, which names the program from the path
-// that EXEC leaves after the environment.
-const char *const CaughtRows[] = {"placed and replaced lines", "missing line number",
+// Every row of the shared table runs through ERRTO.COM, so that standard
+// error is caught; these run again without it, to show that it changes
+// nothing else: a conversion, a listing error, and the usage text, which
+// names the program from the path that EXEC leaves after the environment.
+const char *const AloneRows[] = {"placed and replaced lines", "missing line number",
                                   "no arguments"};
 
-struct CaughtRun {
+struct AloneRun {
     size_t row;            // index into ProgramCases(), or its size for a name not there
     size_t run;
     LaidOutCase laidOut;
@@ -280,7 +281,7 @@ struct DosRuns {
     std::vector<size_t> names;     // by index into NameCases
     std::vector<size_t> faults;    // by index into FaultCases
     std::vector<size_t> dosNames;  // by index into DosNameCases
-    std::vector<CaughtRun> caught; // by index into CaughtRows
+    std::vector<AloneRun> alone;  // by index into AloneRows
     std::vector<size_t> twoOuts;   // by index into TwoOutCases
     std::vector<size_t> helperFaults;  // by index into HelperFaults
     std::string problem;           // why DOSBox did not finish
@@ -291,20 +292,20 @@ struct DosRuns {
             const std::string folder = RunName('C', i);
             TableRun run;
             run.laidOut = LayOutIn(ProgramCases()[i], session.MakeFolder(folder));
-            run.run = session.Queue(folder, TableCommand(run.laidOut));
+            run.run = session.Queue(folder, TableCommand(run.laidOut), true);
             table.push_back(run);
         }
-        for (const char *name : CaughtRows) {
-            const std::string folder = RunName('H', caught.size());
-            CaughtRun run{};
+        for (const char *name : AloneRows) {
+            const std::string folder = RunName('H', alone.size());
+            AloneRun run{};
             for (run.row = 0; run.row < ProgramCases().size(); run.row++)
                 if (ProgramCases()[run.row].name == name)
                     break;
             if (run.row < ProgramCases().size()) {
                 run.laidOut = LayOutIn(ProgramCases()[run.row], session.MakeFolder(folder));
-                run.run = session.Queue(folder, TableCommand(run.laidOut), true);
+                run.run = session.Queue(folder, TableCommand(run.laidOut));
             }
-            caught.push_back(run);
+            alone.push_back(run);
         }
         for (const TwoOutCase &test : TwoOutCases)
             twoOuts.push_back(session.Queue("TOOLS", TwoOutputs + std::string(test.arguments),
@@ -379,7 +380,7 @@ struct CorpusRuns {
             WriteBytes(at + "/KW.BIN", ReadBytes(EXAMPLE_KEYWORDS));
             WriteBytes(at + "/OUT.IMG", OldImage);
             runs.push_back({session.Queue(folder, std::string(DosProgram) +
-                                                      " IN.BAS OUT.IMG KW.BIN"),
+                                                      " IN.BAS OUT.IMG KW.BIN", true),
                             listing, at});
         }
         problem = session.Run();
@@ -490,20 +491,20 @@ TEST(DosFiles, OwnFilesByOtherNamesAndDevicesAsOutput)
     }
 }
 
-TEST(DosErrors, CaughtRunsAreTheSameRuns)
+TEST(DosErrors, AloneRunsAreTheSameRuns)
 {
     const DosRuns &dos = Dos();
     ASSERT_EQ(dos.problem, "");
-    for (size_t i = 0; i < std::size(CaughtRows); i++) {
-        SCOPED_TRACE(CaughtRows[i]);
-        const CaughtRun &caught = dos.caught[i];
-        ASSERT_LT(caught.row, ProgramCases().size()) << "no such row in the table";
-        const TableRun &plain = dos.table[caught.row];
-        RunResult got = dos.session.Result(caught.run), alone = dos.session.Result(plain.run);
-        EXPECT_EQ(got.status, alone.status);
-        EXPECT_EQ(got.output, alone.output);
-        EXPECT_EQ(got.errors, "");
-        EXPECT_EQ(FilesByUpperName(caught.laidOut.folder), FilesByUpperName(plain.laidOut.folder));
+    for (size_t i = 0; i < std::size(AloneRows); i++) {
+        SCOPED_TRACE(AloneRows[i]);
+        const AloneRun &alone = dos.alone[i];
+        ASSERT_LT(alone.row, ProgramCases().size()) << "no such row in the table";
+        const TableRun &caught = dos.table[alone.row];
+        RunResult got = dos.session.Result(caught.run), uncaught = dos.session.Result(alone.run);
+        EXPECT_EQ(got.status, uncaught.status);
+        EXPECT_EQ(got.output, uncaught.output);
+        EXPECT_EQ(got.errors, ProgramCases()[alone.row].errors);
+        EXPECT_EQ(FilesByUpperName(caught.laidOut.folder), FilesByUpperName(alone.laidOut.folder));
     }
 }
 
@@ -549,6 +550,7 @@ TEST(DosCorpus, RealListingsAsOnTheConsole)
         RunResult console = RunLexicrunch(dir.Path(), {"IN.BAS", "OUT.IMG", "KW.BIN"});
         EXPECT_EQ(got.status, console.status);
         EXPECT_EQ(got.output, console.output);
+        EXPECT_EQ(got.errors, console.errors);
         EXPECT_EQ(Hex(ReadBytes(run.folder + "/OUT.IMG")), Hex(ReadBytes(dir.File("OUT.IMG"))));
     }
 }

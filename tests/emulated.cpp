@@ -54,6 +54,9 @@ void ExpectLikeConsole(const ProgramCase &test, const LaidOutCase &run, const Ru
 {
     EXPECT_EQ(got.status, expected.status);
     EXPECT_EQ(WithoutCarriageReturns(got.output), BannerText + expected.message);
+    if (!expected.differs) {
+        EXPECT_EQ(WithoutCarriageReturns(got.errors), test.errors);
+    }
     std::map<std::string, std::string> files = run.laidOut;
     const std::string image = test.setup == UsageOnly ? "" : UpperName(run.args[1]);
     if (!image.empty() && expected.status == 0)
@@ -68,9 +71,12 @@ void ExpectLikeConsole(const ProgramCase &test, const LaidOutCase &run, const Ru
     RunResult console = RunLexicrunch(dir.Path(), LayOut(test, dir.Path()));
     EXPECT_EQ(console.status, test.status);
     EXPECT_EQ(console.output, BannerText + test.message);
+    EXPECT_EQ(console.errors, test.errors);
     if (!expected.differs) {
         EXPECT_EQ(got.status, console.status) << "the build and the console differ";
         EXPECT_EQ(WithoutCarriageReturns(got.output), console.output)
+            << "the build and the console differ";
+        EXPECT_EQ(WithoutCarriageReturns(got.errors), console.errors)
             << "the build and the console differ";
     }
     if (got.status == console.status) {

@@ -47,7 +47,11 @@ struct ProgramCase {
     std::string dosMessage = {};
     int windowsStatus = -1;              // where Windows differs by design
     std::string windowsMessage = {};
+    std::string errors = {};             // standard error: warnings and places (WithErrors)
 };
+
+// row, whose run prints errors on standard error.
+ProgramCase WithErrors(ProgramCase row, const std::string &errors);
 
 // Writes the case's files into folder; answers the arguments to run with.
 std::vector<std::string> LayOut(const ProgramCase &test, const std::string &folder);

@@ -24,6 +24,7 @@ TEST_P(ProgramTest, PrintsExitsAndWrites)
 
     EXPECT_EQ(result.status, test.status);
     EXPECT_EQ(result.output, BannerText + test.message);
+    EXPECT_EQ(result.errors, test.errors);
     if (test.setup == UsageOnly)
         return;
     const std::string &output = args[1];
