@@ -207,4 +207,195 @@ TEST(UsageText, NamesTheProgramAsStarted)
     }
 }
 
+// The command line's options, before the names; what is printed after a
+// banner, when there is one, and the files left as they were but for OUT.IMG.
+struct OptionCase {
+    const char *name;
+    std::vector<std::string> args;
+    int status;
+    std::string output;    // standard output
+    std::string errors;
+    const char *image;     // OUT.IMG afterwards, hexadecimal; null: unchanged
+};
+
+const std::string Usage = UsageText("LEXICRUNCH");
+const std::string Help = Usage +
+    "Options, before the names:\n"
+    "  -q, --quiet  no banner, no \"Done.\" and no warnings; errors still show\n"
+    "  -h, --help   this text\n"
+    "  --version    the program's name and version\n"
+    "  --           the end of the options, before a name that begins with -\n"
+    "intxtfile - reads standard input; outbafile - writes standard output.\n";
+const char *const PrintOneImage = "09 80 0A 00 80 20 31 00";
+
+TEST(CommandLine, OptionsComeBeforeTheNames)
+{
+    const std::string banner = BannerText;
+    const OptionCase cases[] = {
+        {"help", {"-h"}, 0, Help, "", nullptr},
+        {"help at length", {"--help", "IN.BAS"}, 0, Help, "", nullptr},
+        {"help after quiet", {"-q", "-h"}, 0, Help, "", nullptr},
+        {"version", {"--version"}, 0, "lexicrunch " PROJECT_VERSION "\n", "", nullptr},
+        {"unknown option", {"-x", "IN.BAS", "OUT.IMG"}, 2,
+         banner + "Unknown option: -x\n" + Usage, "", nullptr},
+        {"option after a name", {"IN.BAS", "-q", "OUT.IMG"}, 2,
+         banner + "Options come before the names: -q\n" + Usage, "", nullptr},
+        {"keyword file from standard input", {"IN.BAS", "OUT.IMG", "-"}, 2,
+         banner + "The keyword file can't be standard input: -\n" + Usage, "", nullptr},
+        {"quiet", {"-q", "IN.BAS", "OUT.IMG", "KW.BIN"}, 0, "", "", PrintOneImage},
+        {"quiet at length, wrong count", {"--quiet", "IN.BAS"}, 2, Usage, "", nullptr},
+        {"quiet without warnings", {"-q", "TAB.BAS", "OUT.IMG"}, 0, "", "", "07 80 0A 00 41 00"},
+        {"warnings without quiet", {"TAB.BAS", "OUT.IMG"}, 0, banner + "Done.\n",
+         "lexicrunch: warning: no keywords.bin here: converted without keywords\n"
+         "TAB.BAS:1:3: warning: 1 byte dropped: a tab\n",
+         "07 80 0A 00 41 00"},
+        {"quiet error", {"-q", "BAD.BAS", "OUT.IMG", "KW.BIN"}, 10,
+         "Missing line number after line:0\n", "BAD.BAS:1:1: A\n", nullptr},
+        {"a name that begins with -", {"--", "-X.BAS", "OUT.IMG", "KW.BIN"}, 0,
+         banner + "Done.\n", "", PrintOneImage},
+        {"-- then -- as a name", {"--", "--", "OUT.IMG", "KW.BIN"}, 1,
+         banner + "Can't open the input file.\n", "", nullptr},
+    };
+    for (const OptionCase &test : cases) {
+        SCOPED_TRACE(test.name);
+        TempDir dir;
+        WritePrintOne(dir.Path());
+        WriteBytes(dir.File("-X.BAS"), "10 PRINT 1\n");
+        WriteBytes(dir.File("TAB.BAS"), "10\t A\n");
+        WriteBytes(dir.File("BAD.BAS"), "A\n");
+        WriteBytes(dir.File("OUT.IMG"), OldImage);
+        std::map<std::string, std::string> files = FilesIn(dir.Path());
+        RunResult result = RunLexicrunch(dir.Path(), test.args);
+        EXPECT_EQ(result.status, test.status);
+        EXPECT_EQ(result.output, test.output);
+        EXPECT_EQ(result.errors, test.errors);
+        if (test.image != nullptr)
+            files["OUT.IMG"] = FromHex(test.image);
+        EXPECT_EQ(FilesIn(dir.Path()), files);
+    }
+}
+
+// - as the listing and as the image; then every message goes to standard
+// error, and standard output holds the image alone.
+TEST(CommandLine, StandardStreams)
+{
+    const std::string banner = BannerText;
+    const struct {
+        const char *name;
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        std::string output;
+        std::string errors;
+        const char *image;     // OUT.IMG afterwards; null: unchanged
+    } cases[] = {
+        {"listing from standard input", {"-", "OUT.IMG", "KW.BIN"}, "10 PRINT 1\n", 0,
+         banner + "Done.\n", "", PrintOneImage},
+        {"its places", {"-", "OUT.IMG", "KW.BIN"}, "10 A\n\tX\n", 10,
+         banner + "Missing line number after line:10\n",
+         "<stdin>:2:1: warning: 1 byte dropped: a tab\n<stdin>:2:1: {#09}X\n", nullptr},
+        {"image to standard output", {"IN.BAS", "-", "KW.BIN"}, "", 0, FromHex(PrintOneImage),
+         banner + "Done.\n", nullptr},
+        {"both", {"-q", "-", "-", "KW.BIN"}, "20 PRINT 1\n", 0, FromHex("09 80 14 00 80 20 31 00"),
+         "", nullptr},
+        {"error with the image to standard output", {"-", "-", "KW.BIN"}, "PRINT\n", 10, "",
+         banner + "Missing line number after line:0\n<stdin>:1:1: PRINT\n", nullptr},
+        {"empty standard input", {"-", "OUT.IMG", "KW.BIN"}, "", 4,
+         banner + "The input file is contains no data.\n", "", nullptr},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        TempDir dir;
+        WritePrintOne(dir.Path());
+        WriteBytes(dir.File("OUT.IMG"), OldImage);
+        std::map<std::string, std::string> files = FilesIn(dir.Path());
+        RunSetup setup;
+        setup.input = test.input;
+        RunResult result = RunLexicrunch(dir.Path(), test.args, setup);
+        EXPECT_EQ(result.status, test.status);
+        EXPECT_EQ(Hex(result.output), Hex(test.output));
+        EXPECT_EQ(result.errors, test.errors);
+        if (test.image != nullptr)
+            files["OUT.IMG"] = FromHex(test.image);
+        EXPECT_EQ(FilesIn(dir.Path()), files);
+    }
+}
+
+// Standard output that is no place for an image, or a file that the run
+// reads, or a file that fails at its end; each loses nothing it may not.
+TEST(ConsoleFaults, OutputsThatCantTakeTheImage)
+{
+    const std::string banner = BannerText;
+    const std::string failed = "Failed to write output file.\n";
+    const std::string ld = std::string("LD_PRELOAD=") + FailingClose;
+    const struct {
+        const char *name;
+        std::vector<std::string> args;
+        RunSetup setup;
+        int status;
+        std::string output;
+        std::string errors;
+        const char *outImage;  // OUT.IMG afterwards; null: unchanged
+    } cases[] = {
+        {"a terminal", {"IN.BAS", "-", "KW.BIN"}, {"", {}, -1, true, ""}, 8, "",
+         banner + "Can't write output file.\n"
+                  "lexicrunch: standard output is a terminal, and an image is no text: redirect it "
+                  "to a file\n",
+         nullptr},
+        {"standard output on the listing", {"IN.BAS", "-", "KW.BIN"}, {"", {}, -1, false, "IN.BAS"},
+         21, "", banner + "The output file is the input file.\n", nullptr},
+        {"standard output on the keyword file", {"IN.BAS", "-", "KW.BIN"},
+         {"", {}, -1, false, "KW.BIN"}, 22, "", banner + "The output file is the keyword file.\n",
+         nullptr},
+        {"output named as standard output", {"IN.BAS", "/dev/stdout", "KW.BIN"},
+         {"", {}, -1, false, "OUT.IMG"}, 0, "", banner + "Done.\n", PrintOneImage},
+        {"file-size limit", {"IN.BAS", "OUT.IMG", "KW.BIN"}, {"", {}, 0, false, ""}, 9,
+         banner + failed, "", ""},
+        {"close fails", {"IN.BAS", "OUT.IMG", "KW.BIN"},
+         {"", {ld, "ASAN_OPTIONS=verify_asan_link_order=0"}, -1, false, ""}, 9, banner + failed, "",
+         PrintOneImage},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        TempDir dir;
+        WritePrintOne(dir.Path());
+        WriteBytes(dir.File("OUT.IMG"), OldImage);
+        std::map<std::string, std::string> files = FilesIn(dir.Path());
+        RunResult result = RunLexicrunch(dir.Path(), test.args, test.setup);
+        EXPECT_EQ(result.status, test.status);
+        EXPECT_EQ(result.output, test.output);
+        EXPECT_EQ(result.errors, test.errors);
+        if (test.outImage != nullptr)
+            files["OUT.IMG"] = FromHex(test.outImage);
+        EXPECT_EQ(FilesIn(dir.Path()), files);
+    }
+}
+
+// Inputs that never end are read as far as a fault in their first line.
+TEST(ConsoleFaults, EndlessListings)
+{
+    const struct {
+        const char *listing;
+        int status;
+        const char *message;
+    } cases[] = {
+        {"/dev/zero", 13, "Null byte found after line:0\n"},
+        {"/dev/urandom", -1, nullptr},   // a fault within its first lines, whichever
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.listing);
+        TempDir dir;
+        WriteBytes(dir.File("KW.BIN"), SmallTable());
+        RunResult result = RunLexicrunch(dir.Path(), {test.listing, "OUT.IMG", "KW.BIN"});
+        EXPECT_FALSE(FileExists(dir.File("OUT.IMG")));
+        if (test.message == nullptr) {
+            EXPECT_GE(result.status, 10);
+            EXPECT_LE(result.status, 17);
+            continue;
+        }
+        EXPECT_EQ(result.status, test.status);
+        EXPECT_EQ(result.output, BannerText + std::string(test.message));
+    }
+}
+
 }  // namespace
