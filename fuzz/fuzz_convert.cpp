@@ -3,7 +3,8 @@
 // An input is laid out as
 //   byte 0      bits 0-1: the keyword file (0 none and no keywords.bin,
 //               1 keywords.bin, 2 KW.BIN named, 3 a named file that is missing);
-//               bits 2-5: a Fault (values past the last one mean none)
+//               bits 2-5: a Fault; the values past the last one inject none
+//               and pick a command line of another form (Form)
 //   byte 1      most bytes one read of the listing delivers (0: as asked);
 //               on the usage path it picks the argument count
 //   then        the keyword file's bytes, InputSeparator, the listing's bytes.
@@ -12,13 +13,17 @@
 //
 // Besides what the sanitizers catch, every input is held to the rules that
 // must hold for any listing and any keyword file: a known status, the output
-// file touched only on 0 and 9, a well-formed image on 0, and the same outcome
-// again when a listing of up to 4 KB arrives in reads of another size. The keyword
+// file touched only on 0 and 9, a well-formed image on 0, standard error
+// holding only warnings and places of the form FILE:LINE:COL (standard output
+// nothing when it carries the image), and the same outcome, warnings
+// included, again when a listing of up to 4 KB arrives in reads of another
+// size. The keyword
 // lookups are also compared with a byte-by-byte walk of the table, on texts
 // taken from the listing.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -31,12 +36,22 @@ const char *const KeywordNames[] = {nullptr, "keywords.bin", "KW.BIN", "NOSUCH.B
 const std::set<int> KnownStatuses = {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11,
                                      13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
 
+// The command lines besides the plain one.
+enum Form { Plain, Quiet, ListingFromInput, ImageToOutput, AfterDoubleDash };
+
+Form FormOf(const uint8_t *data)
+{
+    unsigned fault = data[0] >> 2 & 15U;
+    return fault < FaultCount ? Plain : static_cast<Form>(fault - FaultCount + 1);
+}
+
 FuzzRun Prepare(const uint8_t *data, size_t size, unsigned readLimit)
 {
     FuzzRun run;
     InputParts parts = SplitInput(data, size);
     const std::string &keywords = parts.keywords, &listing = parts.rest;
     unsigned mode = data[0] & 3U;
+    Form form = FormOf(data);
 
     run.fault = static_cast<Fault>(data[0] >> 2 & 15U);
     if (run.fault >= FaultCount)
@@ -50,13 +65,21 @@ FuzzRun Prepare(const uint8_t *data, size_t size, unsigned readLimit)
             run.args.push_back(i == 0 ? name : "X.BAS");
         return run;
     }
-    run.args = {"lexicrunch", "IN.BAS", "OUT.IMG"};
+    run.listing = form == ListingFromInput ? StreamName : "IN.BAS";
+    run.output = form == ImageToOutput ? StreamName : "OUT.IMG";
+    run.args = {"lexicrunch"};
+    if (form == Quiet)
+        run.args.push_back("-q");
+    if (form == AfterDoubleDash)
+        run.args.push_back("--");
+    run.args.push_back(run.listing);
+    run.args.push_back(run.output);
     if (mode >= 2)
         run.args.push_back(KeywordNames[mode]);
     if (mode == 1 || mode == 2)
         run.files.push_back({KeywordNames[mode], keywords});
     if (run.fault != ListingMissing)
-        run.files.push_back({"IN.BAS", listing});
+        run.files.push_back({run.listing, listing});
     return run;
 }
 
@@ -140,24 +163,82 @@ unsigned ModelKeywordSize(const std::string &table, unsigned token)
 
 void Report(const char *what, const FuzzOutcome &outcome)
 {
-    std::fprintf(stderr, "%s\nstatus %d, %s\nprinted: %s\n", what, outcome.status,
-                 outcome.ended ? "ended" : "returned", outcome.printed.c_str());
+    std::fprintf(stderr, "%s\nstatus %d, %s\nprinted: %s\nstandard error: %s\n", what,
+                 outcome.status, outcome.ended ? "ended" : "returned", outcome.printed.c_str(),
+                 outcome.errors.c_str());
     std::abort();
 }
 
-void Check(const FuzzOutcome &outcome)
+bool EndsWith(const std::string &text, const std::string &end)
 {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The line is "name:LINE:COL: " and more, for one of the names; answers what
+// follows, or null.
+const char *AfterPlace(const std::string &line, const std::set<std::string> &names)
+{
+    size_t colon = line.find(':');
+    if (colon == std::string::npos || names.count(line.substr(0, colon)) == 0)
+        return nullptr;
+    const char *at = line.c_str() + colon;
+    for (int number = 0; number < 2; number++) {
+        if (*at++ != ':' || *at < '1' || *at > '9')
+            return nullptr;
+        while (*at >= '0' && *at <= '9')
+            at++;
+    }
+    return at[0] == ':' && at[1] == ' ' ? at + 2 : nullptr;
+}
+
+// Standard error: warnings of the program or at a place, and after a listing
+// error its place, last; none with -q.
+void CheckErrors(const FuzzRun &run, const FuzzOutcome &outcome)
+{
+    std::set<std::string> names = {run.listing == StreamName ? "<stdin>" : run.listing};
+    if (run.args.back() != run.output)
+        names.insert(run.args.back());
+    bool quiet = run.args[1] == "-q", listingError = outcome.status >= 10 && outcome.status <= 17;
+    std::string errors = outcome.errors, last;
+    if (run.output == StreamName)
+        return;   // the messages are there too
+    for (size_t start = 0, end; start < errors.size(); start = end + 1) {
+        end = errors.find('\n', start);
+        if (end == std::string::npos)
+            Report("standard error without its last line feed", outcome);
+        std::string line = errors.substr(start, end - start);
+        const char *text = AfterPlace(line, names);
+        bool warning = line.rfind("lexicrunch: warning: ", 0) == 0
+                       || (text != nullptr && std::strncmp(text, "warning: ", 9) == 0);
+        if (!warning && (text == nullptr || !listingError || end + 1 != errors.size()))
+            Report(("a line on standard error that is no warning or place: " + line).c_str(), outcome);
+        if (warning && quiet)
+            Report("a warning with -q", outcome);
+        last = line;
+    }
+    if (listingError && (last.empty() || AfterPlace(last, names) == nullptr))
+        Report("a listing error without its place", outcome);
+}
+
+void Check(const FuzzRun &run, const FuzzOutcome &outcome)
+{
+    bool quiet = run.args.size() > 1 && run.args[1] == "-q";
     if (KnownStatuses.count(outcome.status) == 0)
         Report("an unknown exit status", outcome);
     if (outcome.ended != (outcome.status >= 10 && outcome.status <= 17))
         Report("a status ended from the wrong place", outcome);
     if (outcome.created != (outcome.status == 0 || outcome.status == 9))
         Report("the output file opened on a failure before writing", outcome);
+    if (run.fault == WrongArguments)
+        return;
+    CheckErrors(run, outcome);
+    if (run.output == StreamName && !outcome.printed.empty())
+        Report("a message on standard output, which carries the image", outcome);
     if (outcome.status != 0)
         return;
-    if (outcome.printed.size() < 6
-        || outcome.printed.compare(outcome.printed.size() - 6, 6, "Done.\n") != 0)
-        Report("success without Done.", outcome);
+    if (!EndsWith(run.output == StreamName ? outcome.errors : outcome.printed, quiet ? "" : "Done.\n")
+        || (quiet && !outcome.printed.empty()))
+        Report("success without Done., or with it under -q", outcome);
     std::string fault = ImageFault(outcome.written);
     if (!fault.empty())
         Report(("a malformed image: " + fault).c_str(), outcome);
@@ -201,18 +282,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     FuzzRun run = Prepare(data, size, data[1]);
     FuzzOutcome first = RunConversion(run);
-    Check(first);
-    if (run.files.size() > 1 && run.files[0].name != "IN.BAS")
+    Check(run, first);
+    if (run.files.size() > 1 && run.files[0].name != run.listing)
         CheckLookups(run.files[0].bytes, run.files.back().bytes);
     if (run.fault == LaterReadFails || run.fault == WrongArguments)
         return 0;   // the second read depends on how the listing is cut
-    if (run.files.empty() || run.files.back().name != "IN.BAS"
+    if (run.files.empty() || run.files.back().name != run.listing
         || run.files.back().bytes.size() > 4096)
         return 0;   // no listing, or more than the eight blocks that show every way a block ends
     run.readLimit = run.readLimit == 0 ? 1 : 0;   // byte by byte, or as asked
     FuzzOutcome second = RunConversion(run);
     if (second.status != first.status || second.printed != first.printed
-        || second.written != first.written)
+        || second.errors != first.errors || second.written != first.written)
         Report("another outcome when the listing arrives in other reads", second);
     return 0;
 }

@@ -23,6 +23,7 @@ size_t ReadAt;                  // next byte of the open file to read
 int ListingReads;
 int Allocations;
 Byte *Block;                    // the keyword block, released after the run
+bool MessagesOnErrors;          // standard output carries the image
 FuzzOutcome Outcome;
 std::jmp_buf FailJump;
 
@@ -239,16 +240,17 @@ const char *ProgramPath(const char *argument0)
 
 void PrintText(const char *text)
 {
-    Outcome.printed += text;
+    (MessagesOnErrors ? Outcome.errors : Outcome.printed) += text;
 }
 
 void PrintNumber(const char *format, DWord number)
 {
-    Outcome.printed += Formatted(format, number);
+    PrintText(Formatted(format, number).c_str());
 }
 
 void MessagesToErrors(void)
 {
+    MessagesOnErrors = true;
 }
 
 void EndRun(int status)
@@ -288,11 +290,12 @@ FuzzOutcome RunConversion(const FuzzRun &run)
 
     Run = &run;
     Files = run.files;
-    ListingName = args.size() > 1 ? args[1] : "";
+    ListingName = run.listing;
     OpenHandle = NoHandle;
     ListingReads = 0;
     Allocations = 0;
     Block = nullptr;
+    MessagesOnErrors = false;
     Outcome = FuzzOutcome();
     for (std::string &arg : args)
         argv.push_back(&arg[0]);
@@ -303,7 +306,7 @@ FuzzOutcome RunConversion(const FuzzRun &run)
     std::free(Block);
     if (Outcome.created)
         for (const FuzzFile &file : Files)
-            if (args.size() > 2 && file.name == args[2])
+            if (file.name == run.output)
                 Outcome.written = file.bytes;
     return Outcome;
 }

@@ -42,8 +42,10 @@ struct FuzzFile {
 };
 
 struct FuzzRun {
-    std::vector<FuzzFile> files;      // what exists before the run
+    std::vector<FuzzFile> files;      // what exists before the run; "-" is standard input
     std::vector<std::string> args;    // argv, the program's name first
+    std::string listing = "IN.BAS";   // its listing's name, and its output's ("-" for the streams)
+    std::string output = "OUT.IMG";
     Fault fault = NoFault;
     unsigned readLimit = 0;           // most bytes one read delivers; 0: as asked
 };
@@ -54,7 +56,7 @@ struct FuzzOutcome {
     std::string printed;              // the messages
     std::string errors;               // standard error: warnings and places
     bool created = false;             // the output file was opened for writing
-    std::string written;              // what it holds afterwards
+    std::string written;              // what it holds afterwards (standard output for "-")
 };
 
 // Runs Convert on the files and arguments of run. Aborts when the program

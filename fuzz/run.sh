@@ -74,7 +74,7 @@ for listing in examples/*.bas ../shared/corpus/*.bas; do
     { printf '\002\000'; cat build/keywords.bin; printf '\n--LISTING--\n'; cat "$listing"; } \
         >"$out/seeds/listing-$n"
     # and its image, for the lister's target; a listing refused stays a listing seed
-    if build/lexicrunch "$listing" "$out/seed.img" build/keywords.bin >/dev/null; then
+    if build/lexicrunch -q "$listing" "$out/seed.img" build/keywords.bin >/dev/null 2>&1; then
         { printf '\006\000'; cat build/keywords.bin; printf '\n--LISTING--\n'; cat "$out/seed.img"; } \
             >"$out/seeds/image-$n"
     fi
