@@ -42,6 +42,8 @@ int main(int argc, char **argv)
     }
     int n = 0;
     for (const ProgramCase &test : ProgramCases()) {
+        if (!test.options.empty())
+            continue;   // the fuzz target picks options of its own
         Fault fault = FaultFor(test);
         std::string input;
         // no fuzz input makes the listing, or an image, the keyword file: KW.BIN gets a copy

@@ -53,12 +53,13 @@ void ExpectLikeConsole(const ProgramCase &test, const LaidOutCase &run, const Ru
                        const BuildExpectation &expected)
 {
     EXPECT_EQ(got.status, expected.status);
-    EXPECT_EQ(WithoutCarriageReturns(got.output), BannerText + expected.message);
+    const std::string banner = ShowsBanner(test) ? BannerText : "";
+    EXPECT_EQ(WithoutCarriageReturns(got.output), banner + expected.message);
     if (!expected.differs) {
         EXPECT_EQ(WithoutCarriageReturns(got.errors), test.errors);
     }
     std::map<std::string, std::string> files = run.laidOut;
-    const std::string image = test.setup == UsageOnly ? "" : UpperName(run.args[1]);
+    const std::string image = test.setup == UsageOnly ? "" : UpperName(OutputName(test, run.args));
     if (!image.empty() && expected.status == 0)
         files[image] = test.image;
     const std::map<std::string, std::string> after = FilesByUpperName(run.folder);
@@ -70,7 +71,7 @@ void ExpectLikeConsole(const ProgramCase &test, const LaidOutCase &run, const Ru
     TempDir dir;
     RunResult console = RunLexicrunch(dir.Path(), LayOut(test, dir.Path()));
     EXPECT_EQ(console.status, test.status);
-    EXPECT_EQ(console.output, BannerText + test.message);
+    EXPECT_EQ(console.output, banner + test.message);
     EXPECT_EQ(console.errors, test.errors);
     if (!expected.differs) {
         EXPECT_EQ(got.status, console.status) << "the build and the console differ";

@@ -230,7 +230,7 @@ std::vector<ProgramCase> ConvertingCases()
 {
     std::vector<ProgramCase> converting;
     for (const ProgramCase &test : ProgramCases())
-        if (test.status == 0)
+        if (test.status == 0 && test.options.empty())
             converting.push_back(test);
     return converting;
 }

@@ -110,6 +110,7 @@ std::vector<ProgramCase> MakeCases()
     const std::string isListing = "The output file is the input file.\n";
     const std::string isKeywords = "The output file is the keyword file.\n";
     const std::string noTable = "The keyword file holds no keyword table.\n";
+    const std::string usage = UsageText("LEXICRUNCH");
     const std::string bigImage = ImageOf(prints.lines);   // 300 PRINT tokens and more links
 
     return {
@@ -251,6 +252,28 @@ std::vector<ProgramCase> MakeCases()
         {"keyword file missing before no listing", "", 20, "Can't open the keyword file.\n", "",
          MissingKeywordFile, "", NoListing},
 
+        // Options, in front of the names
+        WithOptions({"help", "", 0, HelpText("LEXICRUNCH"), "", NoKeywordFile, "", UsageOnly,
+                     PlainOutput, 0, -1, HelpText("LEXIC16")},
+                    {"-h"}),
+        WithOptions({"version", "", 0, "lexicrunch 0.2.0\n", "", NoKeywordFile, "", UsageOnly},
+                    {"--version"}),
+        WithOptions({"quiet", "10 PRINT 1\n", 0, "", printOne, NamedKeywordFile, small}, {"-q"}),
+        WithOptions({"quiet, no warnings", "10\tPRINT 1\n", 0, "", ImageOf({{10, "PRINT 1"}}),
+                     NoKeywordFile},
+                    {"--quiet"}),
+        WithErrors(WithOptions({"quiet, a listing error", "PRINT\n", 10,
+                                "Missing line number after line:0\n", "", NamedKeywordFile, small},
+                               {"-q"}),
+                   "IN.BAS:1:1: PRINT\n"),
+        WithOptions({"unknown option", "10 PRINT 1\n", 2, "Unknown option: -x\n" + usage, "",
+                     NamedKeywordFile, small, PlainFiles, PlainOutput, 0, -1,
+                     "Unknown option: -x\n" + UsageText("LEXIC16")},
+                    {"-x"}),
+        WithOptions({"names after --", "10 PRINT 1\n", 0, "Done.\n", printOne, NamedKeywordFile,
+                     small},
+                    {"--"}),
+
         // A keyword file that holds no keyword table is refused before the
         // listing is opened: a program image, a text, a NUL inside an entry.
         {"image as the keyword file", "10 PRINT 1\n", 23, noTable, "", NamedKeywordFile,
@@ -358,7 +381,27 @@ ProgramCase WithErrors(ProgramCase row, const std::string &errors)
     return row;
 }
 
-std::vector<std::string> LayOut(const ProgramCase &test, const std::string &folder)
+ProgramCase WithOptions(ProgramCase row, const std::vector<std::string> &options)
+{
+    row.options = options;
+    return row;
+}
+
+bool ShowsBanner(const ProgramCase &test)
+{
+    for (const std::string &option : test.options)
+        if (option == "-q" || option == "--quiet" || option == "-h" || option == "--help"
+            || option == "--version")
+            return false;
+    return true;
+}
+
+const std::string &OutputName(const ProgramCase &test, const std::vector<std::string> &args)
+{
+    return args.at(test.options.size() + 1);
+}
+
+static std::vector<std::string> LayOutNames(const ProgramCase &test, const std::string &folder)
 {
     if (test.setup == UsageOnly)
         return std::vector<std::string>(static_cast<size_t>(test.argumentCount), "X.BAS");
@@ -388,6 +431,24 @@ std::vector<std::string> LayOut(const ProgramCase &test, const std::string &fold
     if (test.output == OutputIsKeywordFile)
         args[1] = args.size() == 3 ? args[2] : "keywords.bin";
     return args;
+}
+
+std::vector<std::string> LayOut(const ProgramCase &test, const std::string &folder)
+{
+    std::vector<std::string> args = test.options, names = LayOutNames(test, folder);
+    args.insert(args.end(), names.begin(), names.end());
+    return args;
+}
+
+std::string HelpText(const std::string &name)
+{
+    return UsageText(name) +
+           "Options, before the names:\n"
+           "  -q, --quiet  no banner, no \"Done.\" and no warnings; errors still show\n"
+           "  -h, --help   this text\n"
+           "  --version    the program's name and version\n"
+           "  --           the end of the options, before a name that begins with -\n"
+           "intxtfile - reads standard input; outbafile - writes standard output.\n";
 }
 
 std::string UsageText(const std::string &name)

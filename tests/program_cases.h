@@ -48,17 +48,28 @@ struct ProgramCase {
     int windowsStatus = -1;              // where Windows differs by design
     std::string windowsMessage = {};
     std::string errors = {};             // standard error: warnings and places (WithErrors)
+    std::vector<std::string> options = {};   // in front of the names (WithOptions)
 };
 
 // row, whose run prints errors on standard error.
 ProgramCase WithErrors(ProgramCase row, const std::string &errors);
+// row, run with options in front of its names.
+ProgramCase WithOptions(ProgramCase row, const std::vector<std::string> &options);
+
+// The run prints the banner in front of the row's message: its options
+// hold no -q, -h or --version.
+bool ShowsBanner(const ProgramCase &test);
+
+// The output file's name among the arguments that LayOut answered.
+const std::string &OutputName(const ProgramCase &test, const std::vector<std::string> &args);
 
 // Writes the case's files into folder; answers the arguments to run with.
 std::vector<std::string> LayOut(const ProgramCase &test, const std::string &folder);
 
 // What the program prints, after the banner, when started as name with the
-// wrong number of arguments.
+// wrong number of arguments; with its options, as -h prints it.
 std::string UsageText(const std::string &name);
+std::string HelpText(const std::string &name);
 
 // Names the case in test reports.
 void PrintTo(const ProgramCase &test, std::ostream *out);

@@ -23,11 +23,11 @@ TEST_P(ProgramTest, PrintsExitsAndWrites)
     RunResult result = RunLexicrunch(dir.Path(), args);
 
     EXPECT_EQ(result.status, test.status);
-    EXPECT_EQ(result.output, BannerText + test.message);
+    EXPECT_EQ(result.output, (ShowsBanner(test) ? BannerText : "") + test.message);
     EXPECT_EQ(result.errors, test.errors);
     if (test.setup == UsageOnly)
         return;
-    const std::string &output = args[1];
+    const std::string &output = OutputName(test, args);
     if (test.status == 0)
         files[output] = test.image;
     EXPECT_EQ(FilesIn(dir.Path()), files) << "a file other than the image was changed";
@@ -219,13 +219,7 @@ struct OptionCase {
 };
 
 const std::string Usage = UsageText("LEXICRUNCH");
-const std::string Help = Usage +
-    "Options, before the names:\n"
-    "  -q, --quiet  no banner, no \"Done.\" and no warnings; errors still show\n"
-    "  -h, --help   this text\n"
-    "  --version    the program's name and version\n"
-    "  --           the end of the options, before a name that begins with -\n"
-    "intxtfile - reads standard input; outbafile - writes standard output.\n";
+const std::string Help = HelpText("LEXICRUNCH");
 const char *const PrintOneImage = "09 80 0A 00 80 20 31 00";
 
 TEST(CommandLine, OptionsComeBeforeTheNames)

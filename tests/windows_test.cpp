@@ -93,7 +93,7 @@ TEST_P(WindowsTable, MatchesTheRowAndTheConsole)
                        differs ? test.windowsMessage : test.message, differs});
     // The permission step: the file written is not read-only.
     if (got.status == 0 && test.setup != UsageOnly) {
-        EXPECT_TRUE(OwnerMayWrite(dir.File(run.args[1])));
+        EXPECT_TRUE(OwnerMayWrite(dir.File(OutputName(test, run.args))));
     }
 }
 
