@@ -83,15 +83,18 @@ public:
     // Queues command, typed in C:\folder; answers the run's number. With
     // captureErrors, ERRTO.COM runs it and writes its standard error to
     // C:\RES\Ennn.TXT; its status and standard output are the command's.
+    // Standard output goes to C:\RES\Snnn.TXT, or with outputToScreen to
+    // the console.
     size_t Queue(const std::string &folder, const std::string &command,
-                 bool captureErrors = false)
+                 bool captureErrors = false, bool outputToScreen = false)
     {
         size_t run = batch_.size();
         std::string typed = command;
         if (captureErrors)
             typed = std::string(ErrorsTo) + " C:\\RES\\" + RunName('E', run) + ".TXT " + command;
-        batch_.push_back("cd \\" + DosPath(folder) + "\r\n" + typed + " >C:\\RES\\" +
-                         RunName('S', run) + ".TXT\r\ncall C:\\RC.BAT C:\\RES\\" +
+        if (!outputToScreen)
+            typed += " >C:\\RES\\" + RunName('S', run) + ".TXT";
+        batch_.push_back("cd \\" + DosPath(folder) + "\r\n" + typed + "\r\ncall C:\\RC.BAT C:\\RES\\" +
                          RunName('R', run) + ".TXT\r\n");
         return run;
     }
@@ -214,6 +217,33 @@ struct TableRun {
     LaidOutCase laidOut;
 };
 
+// - for the listing (typed with <IN.BAS) and for the image; the messages
+// then go to standard error, and an image never goes to the console.
+struct StreamCase {
+    const char *name;
+    const char *arguments;
+    bool fromListing;          // standard input is IN.BAS
+    bool outputToScreen;       // standard output is the console
+    int status;
+    std::string output;
+    std::string errors;
+    const char *image;         // OUT.IMG afterwards, hexadecimal; null: unchanged
+};
+
+const std::string PrintOne = FromHex("09 80 0A 00 80 20 31 00");
+const StreamCase StreamCases[] = {
+    {"listing from standard input", "- OUT.IMG KW.BIN", true, false, 0,
+     BannerText + std::string("Done.\n"), "", "09 80 0A 00 80 20 31 00"},
+    {"image to standard output", "IN.BAS - KW.BIN", false, false, 0, PrintOne,
+     BannerText + std::string("Done.\n"), nullptr},
+    {"both", "-q - - KW.BIN", true, false, 0, PrintOne, "", nullptr},
+    {"image to the console", "IN.BAS - KW.BIN", false, true, 8, "",
+     BannerText + std::string("Can't write output file.\n"
+                              "lexicrunch: standard output is a terminal, and an image is no "
+                              "text: redirect it to a file\n"),
+     nullptr},
+};
+
 // Every row of the shared table runs through ERRTO.COM, so that standard
 // error is caught; these run again without it, to show that it changes
 // nothing else: a conversion, a listing error, and the usage text, which
@@ -284,6 +314,7 @@ struct DosRuns {
     std::vector<AloneRun> alone;  // by index into AloneRows
     std::vector<size_t> twoOuts;   // by index into TwoOutCases
     std::vector<size_t> helperFaults;  // by index into HelperFaults
+    std::vector<size_t> streams;   // by index into StreamCases
     std::string problem;           // why DOSBox did not finish
 
     DosRuns()
@@ -338,6 +369,16 @@ struct DosRuns {
         }
         for (size_t i = 0; i < std::size(DosNameCases); i++)
             dosNames.push_back(QueueDosName(DosNameCases[i], RunName('D', i)));
+        for (size_t i = 0; i < std::size(StreamCases); i++) {
+            const StreamCase &test = StreamCases[i];
+            const std::string folder = RunName('T', i), at = session.MakeFolder(folder);
+            WritePrintOne(at);
+            WriteBytes(at + "/OUT.IMG", OldImage);
+            streams.push_back(session.Queue(folder,
+                                            std::string(DosProgram) + " " + test.arguments +
+                                                (test.fromListing ? " <IN.BAS" : ""),
+                                            true, test.outputToScreen));
+        }
         problem = session.Run();
     }
 
@@ -531,6 +572,24 @@ TEST(DosErrors, HelperFailuresStandApart)
         RunResult got = dos.session.Result(dos.helperFaults[i]);
         EXPECT_EQ(got.status, HelperFaults[i].status);
         EXPECT_EQ(got.output, HelperFaults[i].output);
+    }
+}
+
+TEST(DosStreams, StandardInputAndOutput)
+{
+    const DosRuns &dos = Dos();
+    ASSERT_EQ(dos.problem, "");
+    for (size_t i = 0; i < std::size(StreamCases); i++) {
+        const StreamCase &test = StreamCases[i];
+        SCOPED_TRACE(test.name);
+        RunResult got = dos.session.Result(dos.streams[i]);
+        EXPECT_EQ(got.status, test.status);
+        EXPECT_EQ(Hex(got.output), Hex(test.output));
+        EXPECT_EQ(got.errors, test.errors);
+        std::map<std::string, std::string> files = {
+            {"IN.BAS", "10 PRINT 1\n"}, {"KW.BIN", SmallTable()},
+            {"OUT.IMG", test.image ? FromHex(test.image) : OldImage}};
+        EXPECT_EQ(FilesByUpperName(dos.session.HostPath(RunName('T', i))), files);
     }
 }
 
