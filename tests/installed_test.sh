@@ -2,13 +2,15 @@
 # installed_test.sh install|deb BUILD - installs the console
 # build into a temporary prefix (cmake --install), or unpacks the Debian
 # package that CPack makes of it (dpkg-deb -x); checks that exactly the
-# programs, their manual pages and the examples are there, then converts the
+# programs, their manual pages and the examples are there, and the package's
+# maintainer and description; then converts the
 # example listing with the installed programs and compares the image with
 # the build's own.
 set -e
 mode=$1
 build=$2
 programs="lexicrunch lexikeys lexilist"
+maintainer="Lexicrunch maintainers <maintainers@lexicrunch.invalid>"
 dir=$(mktemp -d /tmp/lexicrunch-installed-XXXXXX)
 trap 'rm -rf "$dir"' EXIT
 fail() {
@@ -34,6 +36,13 @@ deb)
         *"$library "*) ;;
         *) fail "no dependency on $library" ;;
         esac
+    done
+    [ "$(dpkg-deb -f "$package" Maintainer)" = "$maintainer" ] \
+        || fail "Maintainer: $(dpkg-deb -f "$package" Maintainer)"
+    description=$(dpkg-deb -f "$package" Description)
+    for program in $programs; do
+        echo "$description" | grep -qw "$program" || fail "the description leaves out $program:
+$description"
     done
     ;;
 *)
