@@ -2,13 +2,17 @@
 # installed_test.sh install|deb BUILD - installs the console
 # build into a temporary prefix (cmake --install), or unpacks the Debian
 # package that CPack makes of it (dpkg-deb -x); checks that exactly the
-# programs, their manual pages and the examples are there, then converts the
+# programs, their manual pages, the examples and the copyright file are there,
+# that the copyright file is in Debian's machine-readable format and carries
+# LICENSE, and the package's maintainer and description; then converts the
 # example listing with the installed programs and compares the image with
 # the build's own.
 set -e
 mode=$1
 build=$2
+source=$(cd "$(dirname "$0")/.." && pwd)
 programs="lexicrunch lexikeys lexilist"
+maintainer="Lexicrunch maintainers <maintainers@lexicrunch.invalid>"
 dir=$(mktemp -d /tmp/lexicrunch-installed-XXXXXX)
 trap 'rm -rf "$dir"' EXIT
 fail() {
@@ -35,6 +39,13 @@ deb)
         *) fail "no dependency on $library" ;;
         esac
     done
+    [ "$(dpkg-deb -f "$package" Maintainer)" = "$maintainer" ] \
+        || fail "Maintainer: $(dpkg-deb -f "$package" Maintainer)"
+    description=$(dpkg-deb -f "$package" Description)
+    for program in $programs; do
+        echo "$description" | grep -qw "$program" || fail "the description leaves out $program:
+$description"
+    done
     ;;
 *)
     fail "usage: installed_test.sh install|deb BUILD"
@@ -42,14 +53,31 @@ deb)
 esac
 
 examples=share/doc/lexicrunch/examples
+copyright=share/doc/lexicrunch/copyright
 expected=$(for program in $programs; do
                echo "bin/$program"
                echo "share/man/man1/$program.1"
            done
-           for file in keywords.txt keywords.bin example.bas; do echo "$examples/$file"; done)
+           for file in keywords.txt keywords.bin example.bas; do echo "$examples/$file"; done
+           echo "$copyright")
 found=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
 [ "$found" = "$(echo "$expected" | sort)" ] || fail "installed files:
 $found"
+
+# The copyright file: the Format line first, a Files: * paragraph with a
+# License field whose text, unindented and with " ." as an empty line, is
+# LICENSE's below its copyright line.
+[ "$(head -n 1 "$prefix/$copyright")" = \
+  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] \
+    || fail "the copyright file's first line is $(head -n 1 "$prefix/$copyright")"
+grep -qx 'Files: \*' "$prefix/$copyright" || fail "the copyright file has no Files: * paragraph"
+grep -qx 'License: [^ ].*' "$prefix/$copyright" || fail "the copyright file has no License field"
+! grep -q '^[[:space:]]\{1,\}$' "$prefix/$copyright" \
+    || fail "the copyright file has a line of spaces (an empty line in a field is \" .\")"
+sed -n '/^License: /,/^[^ ]/{/^ /p}' "$prefix/$copyright" | sed 's/^ //; s/^\.$//' >"$dir/licence"
+sed '1,/^Copyright /d' "$source/LICENSE" | sed '1{/^$/d}' >"$dir/LICENSE"
+cmp -s "$dir/licence" "$dir/LICENSE" || fail "the copyright file's licence text is not LICENSE's:
+$(diff "$dir/LICENSE" "$dir/licence")"
 
 mkdir "$dir/work"
 cd "$dir/work"

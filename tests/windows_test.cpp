@@ -258,11 +258,14 @@ TEST(WindowsZip, UnpackedProgramsConvertTheExample)
     ASSERT_EQ(std::system(unpack.c_str()), 0);
     const std::string top = dir.File("unpacked/" + fs::path(zip).stem().string());
     const std::set<std::string> expected = {
-        "README.txt", "LEXIC16.COM", "lexicrunch.exe", "lexikeys.exe", "lexilist.exe", "examples",
-        "examples/keywords.txt", "examples/keywords.bin", "examples/example.bas"};
+        "README.txt", "LICENSE.txt", "LEXIC16.COM", "lexicrunch.exe", "lexikeys.exe",
+        "lexilist.exe", "examples", "examples/keywords.txt", "examples/keywords.bin",
+        "examples/example.bas"};
     EXPECT_EQ(NamesIn(top), expected);
     std::string readme = ReadBytes(top + "/README.txt");
     EXPECT_EQ(readme, WithCarriageReturns(WithoutCarriageReturns(readme)));
+    EXPECT_EQ(ReadBytes(top + "/LICENSE.txt"),
+              WithCarriageReturns(ReadBytes(std::string(SOURCE_ROOT) + "/LICENSE")));
 
     RunResult got = RunUnderWine(top + "/lexicrunch.exe", top + "/examples",
                                  {"example.bas", "GAME.IMG", "keywords.bin"});
