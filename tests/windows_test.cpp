@@ -56,10 +56,10 @@ const ::testing::Environment *const Session =
     ::testing::AddGlobalTestEnvironment(new WineSession);
 
 RunResult RunUnderWine(const std::string &program, const std::string &dir,
-                       std::vector<std::string> args)
+                       std::vector<std::string> args, const RunSetup &setup = {})
 {
     args.insert(args.begin(), program);
-    return RunProgram(WINE_PATH, dir, args);
+    return RunProgram(WINE_PATH, dir, args, setup);
 }
 
 // text with every line feed as CR LF, as the Windows C library prints it.
@@ -151,6 +151,31 @@ TEST(WindowsOutput, DevicesAndAttributes)
             EXPECT_EQ(ReadBytes(dir.File(test.output)), ReadBytes(consoleDir.File(test.output)));
             EXPECT_TRUE(OwnerMayWrite(dir.File(test.output)));
         }
+    }
+}
+
+TEST(WindowsOutput, StandardStreamsInBinary)
+{
+    // The image's line feed stays one byte on standard output, and a line
+    // feed in standard input is not taken for a line's end twice.
+    TempDir dir;
+    WritePrintOne(dir.Path());
+    RunSetup listing;
+    listing.input = "10 PRINT 1\r\n20 PRINT 1\n";
+    const struct {
+        std::vector<std::string> args;
+        const RunSetup *setup;
+        const char *output;
+    } cases[] = {
+        {{"IN.BAS", "-", "KW.BIN"}, nullptr, "09 80 0A 00 80 20 31 00"},
+        {{"-q", "-", "-", "KW.BIN"}, &listing, "09 80 0A 00 80 20 31 00 11 80 14 00 80 20 31 00"},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.args[1]);
+        RunResult got = RunUnderWine(Lexicrunch, dir.Path(), test.args,
+                                     test.setup ? *test.setup : RunSetup{});
+        EXPECT_EQ(got.status, 0);
+        EXPECT_EQ(Hex(got.output), test.output);
     }
 }
 
