@@ -207,162 +207,136 @@ TEST(UsageText, NamesTheProgramAsStarted)
     }
 }
 
-// The command line's options, before the names; what is printed after a
-// banner, when there is one, and the files left as they were but for OUT.IMG.
-struct OptionCase {
+// A command line run in a folder that holds IN.BAS and KW.BIN (the PRINT 1
+// run), -X.BAS as IN.BAS, TAB.BAS with a tab, BAD.BAS without a line number
+// and OUT.IMG holding OldImage; all but OUT.IMG must come through unchanged.
+struct CommandCase {
     const char *name;
     std::vector<std::string> args;
+    RunSetup setup;
     int status;
     std::string output;    // standard output
     std::string errors;
     const char *image;     // OUT.IMG afterwards, hexadecimal; null: unchanged
 };
 
+void ExpectRun(const CommandCase &test)
+{
+    SCOPED_TRACE(test.name);
+    TempDir dir;
+    WritePrintOne(dir.Path());
+    WriteBytes(dir.File("-X.BAS"), "10 PRINT 1\n");
+    WriteBytes(dir.File("TAB.BAS"), "10\t A\n");
+    WriteBytes(dir.File("BAD.BAS"), "A\n");
+    WriteBytes(dir.File("OUT.IMG"), OldImage);
+    std::map<std::string, std::string> files = FilesIn(dir.Path());
+    RunResult result = RunLexicrunch(dir.Path(), test.args, test.setup);
+    EXPECT_EQ(result.status, test.status);
+    EXPECT_EQ(Hex(result.output), Hex(test.output));
+    EXPECT_EQ(result.errors, test.errors);
+    if (test.image != nullptr)
+        files["OUT.IMG"] = FromHex(test.image);
+    EXPECT_EQ(FilesIn(dir.Path()), files);
+}
+
+const std::string Banner = BannerText;
 const std::string Usage = UsageText("LEXICRUNCH");
-const std::string Help = HelpText("LEXICRUNCH");
 const char *const PrintOneImage = "09 80 0A 00 80 20 31 00";
+
+RunSetup Input(const std::string &bytes)
+{
+    RunSetup setup;
+    setup.input = bytes;
+    return setup;
+}
 
 TEST(CommandLine, OptionsComeBeforeTheNames)
 {
-    const std::string banner = BannerText;
-    const OptionCase cases[] = {
-        {"help", {"-h"}, 0, Help, "", nullptr},
-        {"help at length", {"--help", "IN.BAS"}, 0, Help, "", nullptr},
-        {"help after quiet", {"-q", "-h"}, 0, Help, "", nullptr},
-        {"version", {"--version"}, 0, "lexicrunch " PROJECT_VERSION "\n", "", nullptr},
-        {"unknown option", {"-x", "IN.BAS", "OUT.IMG"}, 2,
-         banner + "Unknown option: -x\n" + Usage, "", nullptr},
-        {"option after a name", {"IN.BAS", "-q", "OUT.IMG"}, 2,
-         banner + "Options come before the names: -q\n" + Usage, "", nullptr},
-        {"keyword file from standard input", {"IN.BAS", "OUT.IMG", "-"}, 2,
-         banner + "The keyword file can't be standard input: -\n" + Usage, "", nullptr},
-        {"quiet", {"-q", "IN.BAS", "OUT.IMG", "KW.BIN"}, 0, "", "", PrintOneImage},
-        {"quiet at length, wrong count", {"--quiet", "IN.BAS"}, 2, Usage, "", nullptr},
-        {"quiet without warnings", {"-q", "TAB.BAS", "OUT.IMG"}, 0, "", "", "07 80 0A 00 41 00"},
-        {"warnings without quiet", {"TAB.BAS", "OUT.IMG"}, 0, banner + "Done.\n",
+    const std::string help = HelpText("LEXICRUNCH");
+    const CommandCase cases[] = {
+        {"help", {"-h"}, {}, 0, help, "", nullptr},
+        {"help at length", {"--help", "IN.BAS"}, {}, 0, help, "", nullptr},
+        {"help after quiet", {"-q", "-h"}, {}, 0, help, "", nullptr},
+        {"version", {"--version"}, {}, 0, "lexicrunch " PROJECT_VERSION "\n", "", nullptr},
+        {"unknown option", {"-x", "IN.BAS", "OUT.IMG"}, {}, 2,
+         Banner + "Unknown option: -x\n" + Usage, "", nullptr},
+        {"option after a name", {"IN.BAS", "-q", "OUT.IMG"}, {}, 2,
+         Banner + "Options come before the names: -q\n" + Usage, "", nullptr},
+        {"keyword file from standard input", {"IN.BAS", "OUT.IMG", "-"}, {}, 2,
+         Banner + "The keyword file can't be standard input: -\n" + Usage, "", nullptr},
+        {"quiet", {"-q", "IN.BAS", "OUT.IMG", "KW.BIN"}, {}, 0, "", "", PrintOneImage},
+        {"quiet at length, wrong count", {"--quiet", "IN.BAS"}, {}, 2, Usage, "", nullptr},
+        {"quiet without warnings", {"-q", "TAB.BAS", "OUT.IMG"}, {}, 0, "", "",
+         "07 80 0A 00 41 00"},
+        {"warnings without quiet", {"TAB.BAS", "OUT.IMG"}, {}, 0, Banner + "Done.\n",
          "lexicrunch: warning: no keywords.bin here: converted without keywords\n"
          "TAB.BAS:1:3: warning: 1 byte dropped: a tab\n",
          "07 80 0A 00 41 00"},
-        {"quiet error", {"-q", "BAD.BAS", "OUT.IMG", "KW.BIN"}, 10,
+        {"quiet error", {"-q", "BAD.BAS", "OUT.IMG", "KW.BIN"}, {}, 10,
          "Missing line number after line:0\n", "BAD.BAS:1:1: A\n", nullptr},
-        {"a name that begins with -", {"--", "-X.BAS", "OUT.IMG", "KW.BIN"}, 0,
-         banner + "Done.\n", "", PrintOneImage},
-        {"-- then -- as a name", {"--", "--", "OUT.IMG", "KW.BIN"}, 1,
-         banner + "Can't open the input file.\n", "", nullptr},
+        {"a name that begins with -", {"--", "-X.BAS", "OUT.IMG", "KW.BIN"}, {}, 0,
+         Banner + "Done.\n", "", PrintOneImage},
+        {"-- then -- as a name", {"--", "--", "OUT.IMG", "KW.BIN"}, {}, 1,
+         Banner + "Can't open the input file.\n", "", nullptr},
     };
-    for (const OptionCase &test : cases) {
-        SCOPED_TRACE(test.name);
-        TempDir dir;
-        WritePrintOne(dir.Path());
-        WriteBytes(dir.File("-X.BAS"), "10 PRINT 1\n");
-        WriteBytes(dir.File("TAB.BAS"), "10\t A\n");
-        WriteBytes(dir.File("BAD.BAS"), "A\n");
-        WriteBytes(dir.File("OUT.IMG"), OldImage);
-        std::map<std::string, std::string> files = FilesIn(dir.Path());
-        RunResult result = RunLexicrunch(dir.Path(), test.args);
-        EXPECT_EQ(result.status, test.status);
-        EXPECT_EQ(result.output, test.output);
-        EXPECT_EQ(result.errors, test.errors);
-        if (test.image != nullptr)
-            files["OUT.IMG"] = FromHex(test.image);
-        EXPECT_EQ(FilesIn(dir.Path()), files);
-    }
+    for (const CommandCase &test : cases)
+        ExpectRun(test);
 }
 
 // - as the listing and as the image; then every message goes to standard
 // error, and standard output holds the image alone.
 TEST(CommandLine, StandardStreams)
 {
-    const std::string banner = BannerText;
-    const struct {
-        const char *name;
-        std::vector<std::string> args;
-        std::string input;
-        int status;
-        std::string output;
-        std::string errors;
-        const char *image;     // OUT.IMG afterwards; null: unchanged
-    } cases[] = {
-        {"listing from standard input", {"-", "OUT.IMG", "KW.BIN"}, "10 PRINT 1\n", 0,
-         banner + "Done.\n", "", PrintOneImage},
-        {"its places", {"-", "OUT.IMG", "KW.BIN"}, "10 A\n\tX\n", 10,
-         banner + "Missing line number after line:10\n",
+    const CommandCase cases[] = {
+        {"listing from standard input", {"-", "OUT.IMG", "KW.BIN"}, Input("10 PRINT 1\n"), 0,
+         Banner + "Done.\n", "", PrintOneImage},
+        {"its places", {"-", "OUT.IMG", "KW.BIN"}, Input("10 A\n\tX\n"), 10,
+         Banner + "Missing line number after line:10\n",
          "<stdin>:2:1: warning: 1 byte dropped: a tab\n<stdin>:2:1: {#09}X\n", nullptr},
-        {"image to standard output", {"IN.BAS", "-", "KW.BIN"}, "", 0, FromHex(PrintOneImage),
-         banner + "Done.\n", nullptr},
-        {"both", {"-q", "-", "-", "KW.BIN"}, "20 PRINT 1\n", 0, FromHex("09 80 14 00 80 20 31 00"),
-         "", nullptr},
-        {"error with the image to standard output", {"-", "-", "KW.BIN"}, "PRINT\n", 10, "",
-         banner + "Missing line number after line:0\n<stdin>:1:1: PRINT\n", nullptr},
-        {"empty standard input", {"-", "OUT.IMG", "KW.BIN"}, "", 4,
-         banner + "The input file is contains no data.\n", "", nullptr},
+        {"image to standard output", {"IN.BAS", "-", "KW.BIN"}, {}, 0, FromHex(PrintOneImage),
+         Banner + "Done.\n", nullptr},
+        {"both", {"-q", "-", "-", "KW.BIN"}, Input("20 PRINT 1\n"), 0,
+         FromHex("09 80 14 00 80 20 31 00"), "", nullptr},
+        {"error with the image to standard output", {"-", "-", "KW.BIN"}, Input("PRINT\n"), 10, "",
+         Banner + "Missing line number after line:0\n<stdin>:1:1: PRINT\n", nullptr},
+        {"empty standard input", {"-", "OUT.IMG", "KW.BIN"}, {}, 4,
+         Banner + "The input file is contains no data.\n", "", nullptr},
     };
-    for (const auto &test : cases) {
-        SCOPED_TRACE(test.name);
-        TempDir dir;
-        WritePrintOne(dir.Path());
-        WriteBytes(dir.File("OUT.IMG"), OldImage);
-        std::map<std::string, std::string> files = FilesIn(dir.Path());
-        RunSetup setup;
-        setup.input = test.input;
-        RunResult result = RunLexicrunch(dir.Path(), test.args, setup);
-        EXPECT_EQ(result.status, test.status);
-        EXPECT_EQ(Hex(result.output), Hex(test.output));
-        EXPECT_EQ(result.errors, test.errors);
-        if (test.image != nullptr)
-            files["OUT.IMG"] = FromHex(test.image);
-        EXPECT_EQ(FilesIn(dir.Path()), files);
-    }
+    for (const CommandCase &test : cases)
+        ExpectRun(test);
 }
 
 // Standard output that is no place for an image, or a file that the run
 // reads, or a file that fails at its end; each loses nothing it may not.
 TEST(ConsoleFaults, OutputsThatCantTakeTheImage)
 {
-    const std::string banner = BannerText;
     const std::string failed = "Failed to write output file.\n";
-    const std::string ld = std::string("LD_PRELOAD=") + FailingClose;
-    const struct {
-        const char *name;
-        std::vector<std::string> args;
-        RunSetup setup;
-        int status;
-        std::string output;
-        std::string errors;
-        const char *outImage;  // OUT.IMG afterwards; null: unchanged
-    } cases[] = {
-        {"a terminal", {"IN.BAS", "-", "KW.BIN"}, {"", {}, -1, true, ""}, 8, "",
-         banner + "Can't write output file.\n"
+    RunSetup terminal, onListing, onKeywords, onImage, noRoom, failingClose;
+    terminal.outputToTerminal = true;
+    onListing.outputOn = "IN.BAS";
+    onKeywords.outputOn = "KW.BIN";
+    onImage.outputOn = "OUT.IMG";
+    noRoom.fileSizeLimit = 0;
+    failingClose.environment = {std::string("LD_PRELOAD=") + FailingClose,
+                                "ASAN_OPTIONS=verify_asan_link_order=0"};
+    const CommandCase cases[] = {
+        {"a terminal", {"IN.BAS", "-", "KW.BIN"}, terminal, 8, "",
+         Banner + "Can't write output file.\n"
                   "lexicrunch: standard output is a terminal, and an image is no text: redirect it "
                   "to a file\n",
          nullptr},
-        {"standard output on the listing", {"IN.BAS", "-", "KW.BIN"}, {"", {}, -1, false, "IN.BAS"},
-         21, "", banner + "The output file is the input file.\n", nullptr},
-        {"standard output on the keyword file", {"IN.BAS", "-", "KW.BIN"},
-         {"", {}, -1, false, "KW.BIN"}, 22, "", banner + "The output file is the keyword file.\n",
-         nullptr},
-        {"output named as standard output", {"IN.BAS", "/dev/stdout", "KW.BIN"},
-         {"", {}, -1, false, "OUT.IMG"}, 0, "", banner + "Done.\n", PrintOneImage},
-        {"file-size limit", {"IN.BAS", "OUT.IMG", "KW.BIN"}, {"", {}, 0, false, ""}, 9,
-         banner + failed, "", ""},
-        {"close fails", {"IN.BAS", "OUT.IMG", "KW.BIN"},
-         {"", {ld, "ASAN_OPTIONS=verify_asan_link_order=0"}, -1, false, ""}, 9, banner + failed, "",
+        {"standard output on the listing", {"IN.BAS", "-", "KW.BIN"}, onListing, 21, "",
+         Banner + "The output file is the input file.\n", nullptr},
+        {"standard output on the keyword file", {"IN.BAS", "-", "KW.BIN"}, onKeywords, 22, "",
+         Banner + "The output file is the keyword file.\n", nullptr},
+        {"output named as standard output", {"IN.BAS", "/dev/stdout", "KW.BIN"}, onImage, 0, "",
+         Banner + "Done.\n", PrintOneImage},
+        {"file-size limit", {"IN.BAS", "OUT.IMG", "KW.BIN"}, noRoom, 9, Banner + failed, "", ""},
+        {"close fails", {"IN.BAS", "OUT.IMG", "KW.BIN"}, failingClose, 9, Banner + failed, "",
          PrintOneImage},
     };
-    for (const auto &test : cases) {
-        SCOPED_TRACE(test.name);
-        TempDir dir;
-        WritePrintOne(dir.Path());
-        WriteBytes(dir.File("OUT.IMG"), OldImage);
-        std::map<std::string, std::string> files = FilesIn(dir.Path());
-        RunResult result = RunLexicrunch(dir.Path(), test.args, test.setup);
-        EXPECT_EQ(result.status, test.status);
-        EXPECT_EQ(result.output, test.output);
-        EXPECT_EQ(result.errors, test.errors);
-        if (test.outImage != nullptr)
-            files["OUT.IMG"] = FromHex(test.outImage);
-        EXPECT_EQ(FilesIn(dir.Path()), files);
-    }
+    for (const CommandCase &test : cases)
+        ExpectRun(test);
 }
 
 // Inputs that never end are read as far as a fault in their first line.
