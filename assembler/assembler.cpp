@@ -37,6 +37,25 @@ static DWord        FaultColumn;
 static int          JoinReported;      /* a carriage return has joined two lines */
 static char         Shown[ShownMax + 1];
 
+/* Escapes: {#hh hh ...} in a line stands for those bytes, taken as they
+   are; Escaped marks each byte of LineBuffer that one gave, with the case
+   of its two digits, so that an escape that turns out not to be one can be
+   given back as the characters it was. */
+#define EscapedByte 0x04U          /* in Escaped: the byte came from an escape */
+#define FirstLower  0x01U          /* its digits were small letters */
+#define SecondLower 0x02U
+enum { NoEscape, Brace, Open, Digit, Pair };   /* what the escape has read: {, {# or a space, a digit, a pair */
+static Byte         Escaped[LineMax + 1];
+static int          LineEscaped;       /* the line holds an escape, {#} too */
+static int          EscapeState;
+static DWord        EscapeColumn;      /* of its { */
+static unsigned int EscapeFirst;       /* where its bytes start in LineBuffer */
+static unsigned int EscapeBytes;       /* bytes it has read, kept or not */
+static unsigned int EscapeDigit;       /* a pair's first digit, as it came */
+static Byte         GivenBack[LineMax + 1];   /* the characters of an escape that is none */
+static DWord        EscapeZero;        /* column of its first zero byte, or 0 */
+static DWord        EscapeOverflow;    /* of its first byte past LineMax, or 0 */
+
 /* The bytes dropped from the line, for its one warning. */
 static DWord        Dropped, Tabs, Controls, High;
 static DWord        DroppedColumn;     /* of the first one */
@@ -64,6 +83,11 @@ static int IsBlankFrom(unsigned int pos)
     return 1;
 }
 
+static int IsEscaped(unsigned int pos)
+{
+    return LineEscaped && Escaped[pos] != 0;
+}
+
 static DWord NextColumn(void)
 /* The column of the line's next byte. */
 {
@@ -86,11 +110,12 @@ static void WriteHex(unsigned int c, char *into)
     into[1] = Digits[c & 0xFU];
 }
 
-static unsigned int ShowByte(unsigned int c, unsigned int at)
-/* Writes c into Shown at at, as itself or as {#hh}; answers the position
-   after it, ShownMax + 1 when it doesn't fit. */
+static unsigned int ShowByte(unsigned int c, int asValue, unsigned int at)
+/* Writes c into Shown at at, as itself or, asValue or when it is no
+   character 0x20 to 0x7E, as {#hh}; answers the position after it,
+   ShownMax + 1 when it doesn't fit. */
 {
-    if (c >= Space && c < Delete) {
+    if (c >= Space && c < Delete && !asValue) {
         if (at == ShownMax)
             return ShownMax + 1;
         Shown[at] = (char)c;
@@ -109,18 +134,18 @@ static void ShowPlace(DWord column)
 /* FILE:LINE:COL: and the line as it stands in the file, every byte but the
    characters 0x20 to 0x7E as {#hh}, up to ShownMax characters. */
 {
-    unsigned int kept, left, at, next, c;
+    unsigned int kept, left, at, next;
 
     kept = 0;
     left = 0;
     for (at = 0;; at = next) {
         if (left < ShownCount && ShownAfter[left] == kept)
-            c = (unsigned int)ShownByte[left++];
-        else if (kept < LineLength)
-            c = CharAt(kept++);
-        else
+            next = ShowByte((unsigned int)ShownByte[left++], 0, at);
+        else if (kept < LineLength) {
+            next = ShowByte(CharAt(kept), IsEscaped(kept), at);
+            kept++;
+        } else
             break;
-        next = ShowByte(c, at);
         if (next > ShownMax)
             break;
     }
@@ -270,11 +295,17 @@ static void Append(unsigned int b)
         CrunchBuffer[CrunchLength++] = (Byte)b;
 }
 
-static unsigned int AppendString(const char *text, unsigned int length, unsigned int pos)
-/* Copies the string whose opening quote is at pos - 1 and closes it; answers
-   the position past its closing quote. */
+static int Marked(const Byte *escaped, unsigned int pos)
 {
-    while (pos < length && (unsigned int)(Byte)text[pos] != Quote)
+    return escaped != 0 && escaped[pos] != 0;
+}
+
+static unsigned int AppendString(const char *text, const Byte *escaped, unsigned int length,
+                                 unsigned int pos)
+/* Copies the string whose opening quote is at pos - 1 and closes it; answers
+   the position past its closing quote, which no escape gives. */
+{
+    while (pos < length && ((unsigned int)(Byte)text[pos] != Quote || Marked(escaped, pos)))
         Append((unsigned int)(Byte)text[pos++]);
     Append(Quote);
     return pos + 1;
@@ -289,6 +320,25 @@ static void AppendToken(unsigned int token)
     Append(token);
 }
 
+static Byte KeywordBefore(char *text, const Byte *escaped, unsigned int length, unsigned int pos)
+/* GetKeyword on the text from pos up to the first byte that an escape
+   gave, as if the line ended there: no keyword takes in such a byte. */
+{
+    unsigned int end;
+    char         kept;
+    Byte         token;
+
+    if (escaped == 0)
+        return GetKeyword(text + pos);
+    for (end = pos; end < length && escaped[end] == 0; end++)
+        ;
+    kept = text[end];
+    text[end] = 0;
+    token = GetKeyword(text + pos);
+    text[end] = kept;
+    return token;
+}
+
 void FindCommentKeywords(void)
 {
     RemarkToken = (unsigned int)GetKeyword("REM");
@@ -300,15 +350,19 @@ void ClearCrunch(void)
     CrunchLength = 0;
 }
 
-unsigned int CrunchItem(const char *text, unsigned int length, unsigned int pos)
+unsigned int CrunchItem(char *text, const Byte *escaped, unsigned int length, unsigned int pos)
 {
     unsigned int c, token;
 
     c = (unsigned int)(Byte)text[pos];
-    token = c == Space || IsDigit(c) ? 0 : (unsigned int)GetKeyword(text + pos);
+    if (Marked(escaped, pos)) {
+        Append(c);
+        return pos + 1;
+    }
+    token = c == Space || IsDigit(c) ? 0 : (unsigned int)KeywordBefore(text, escaped, length, pos);
     if (token == 0) {
         Append(c);
-        return c == Quote ? AppendString(text, length, pos + 1) : pos + 1;
+        return c == Quote ? AppendString(text, escaped, length, pos + 1) : pos + 1;
     }
     if (c == Apostrophe && RemarkToken != 0) {   /* a comment after an apostrophe */
         Append(Colon);
@@ -322,7 +376,7 @@ unsigned int CrunchItem(const char *text, unsigned int length, unsigned int pos)
     return pos;
 }
 
-unsigned int CrunchText(const char *text, unsigned int length)
+unsigned int CrunchText(char *text, const Byte *escaped, unsigned int length)
 {
     unsigned int pos;
 
@@ -330,10 +384,19 @@ unsigned int CrunchText(const char *text, unsigned int length)
     ClearCrunch();
     pos = 0;
     while (pos < length && CrunchLength <= CrunchMax)   /* a keyword of size 0 never moves on */
-        pos = CrunchItem(text, length, pos);
+        pos = CrunchItem(text, escaped, length, pos);
     if (CrunchLength <= CrunchMax)
         CrunchBuffer[CrunchLength] = 0;
     return CrunchLength;
+}
+
+static void ForgetEscapes(void)
+{
+    unsigned int pos;
+
+    for (pos = 0; pos < LineLength; pos++)
+        Escaped[pos] = 0;
+    LineEscaped = 0;
 }
 
 static void PlaceLine(void)
@@ -364,9 +427,10 @@ static void StoreLine(unsigned int digits)
     if (LineNumber == 0 || LineNumber > HighestLine)
         FailAt(16, "Line number %lu is out of range.\n", FirstColumn);
     PlaceLine();
-    if (CharAt(digits) == Space)
+    if (CharAt(digits) == Space && !IsEscaped(digits))
         digits++;                  /* only a space separates */
-    if (CrunchText(LineBuffer + digits, LineLength - digits) > CrunchMax)
+    if (CrunchText(LineBuffer + digits, LineEscaped ? Escaped + digits : (Byte *)0,
+                   LineLength - digits) > CrunchMax)
         FailAt(15, "Line %lu exceeds size limit.\n", FirstColumn);
     if (!PutLine(LineNumber, CrunchBuffer, (DWord)CrunchLength + 1))
         FailAt(17, "Line %lu exceeds program memory.\n", FirstColumn);
@@ -379,7 +443,8 @@ static unsigned int ReadLineNumber(void)
     DWord        number;
 
     number = 0;
-    for (digits = 0; digits < LineLength && IsDigit(CharAt(digits)); digits++) {
+    for (digits = 0; digits < LineLength && IsDigit(CharAt(digits)) && !IsEscaped(digits);
+         digits++) {
         if (digits == DigitsMax)
             FailAt(11, "Line number has over 5 digits after line:%lu\n",
                    (DWord)DigitsMax + 1 + LeftBeforeSixth);
@@ -402,13 +467,15 @@ static void EndLine(void)
         EndWithFault();
     if (Dropped != 0 && Warnings)
         WarnDropped();
-    if (LineLength != 0 && !IsBlankFrom(0)) {
+    if (LineEscaped || (LineLength != 0 && !IsBlankFrom(0))) {
         digits = ReadLineNumber();
-        if (IsBlankFrom(digits))
+        if (IsBlankFrom(digits) && !LineEscaped)
             DeleteLine(LineNumber);
         else
             StoreLine(digits);
     }
+    if (LineEscaped)
+        ForgetEscapes();
     LineLength = 0;
     ListingLine++;
     if (LeftOut != 0)
@@ -437,6 +504,166 @@ void ProcessChar(unsigned int c)
         return;
     }
     LineBuffer[LineLength++] = (char)c;
+}
+
+static unsigned int HexValue(unsigned int c)
+/* 0 to 15 for a hexadecimal digit in either case; 16 for anything else. */
+{
+    if (IsDigit(c))
+        return c - DigitZero;
+    c |= CaseBit;
+    return c >= SmallA && c <= SmallF ? c - SmallA + 10 : 16;
+}
+
+static unsigned int DigitOf(unsigned int value, unsigned int lower)
+{
+    return value < 10 ? DigitZero + value : (lower ? SmallA : CapitalA) + value - 10;
+}
+
+static void ConsumeEscapeCharacter(void)
+/* A character of an escape, not in LineBuffer as such; a fault noted
+   before it ends the run once all that its message shows is in. */
+{
+    LeftOut++;
+    if (FaultStatus != 0 && NextColumn() > ShownMax)
+        EndWithFault();
+}
+
+static void TakeEscapedByte(unsigned int value, unsigned int caseBits)
+/* A pair read: its byte goes into LineBuffer, marked. A zero byte and a
+   byte past LineMax are faults once the escape is whole. */
+{
+    DWord column;
+
+    column = NextColumn() - 2;        /* of its first digit */
+    EscapeBytes++;
+    if (value == 0 && EscapeZero == 0)
+        EscapeZero = column;
+    if (LineLength == LineMax) {
+        if (EscapeOverflow == 0)
+            EscapeOverflow = column;
+        return;
+    }
+    LineBuffer[LineLength] = (char)value;
+    Escaped[LineLength++] = (Byte)(EscapedByte | caseBits);
+    LeftOut--;                        /* its characters stand for one byte of the line */
+    LineEscaped = 1;
+}
+
+static void EndEscape(void)
+/* The closing brace: the bytes stand, and a fault among them is noted. */
+{
+    LineEscaped = 1;
+    EscapeState = NoEscape;
+    if (EscapeZero != 0 && FaultStatus == 0) {
+        FaultStatus = 13;
+        FaultColumn = EscapeZero;
+    } else if (EscapeOverflow != 0 && FaultStatus == 0) {
+        FaultStatus = 14;
+        FaultColumn = EscapeOverflow;
+    }
+}
+
+static unsigned int EscapeCharacters(void)
+/* Writes the characters that the escape has taken so far into GivenBack,
+   as they came, as far as a line can hold them; answers their count. */
+{
+    unsigned int count, pos, bits, room;
+
+    room = LineMax + 1 - EscapeFirst;   /* one more ends the run */
+    count = 0;
+    GivenBack[count++] = '{';
+    if (EscapeState != Brace)
+        GivenBack[count++] = Hash;
+    for (pos = EscapeFirst; pos < LineLength && count + 3 <= room; pos++) {
+        bits = Escaped[pos];
+        if (pos != EscapeFirst)
+            GivenBack[count++] = Space;
+        GivenBack[count++] = (Byte)DigitOf(CharAt(pos) >> 4, bits & FirstLower);
+        GivenBack[count++] = (Byte)DigitOf(CharAt(pos) & 0xFU, bits & SecondLower);
+    }
+    if (EscapeBytes != 0 && (EscapeState == Open || EscapeState == Digit))
+        GivenBack[count++] = Space;
+    if (EscapeState == Digit)
+        GivenBack[count++] = (Byte)EscapeDigit;
+    return count;
+}
+
+static DWord EscapeTaken(void)
+/* How many characters the escape has taken: {#, its pairs with a space
+   between each two, a space after the last and a digit. */
+{
+    DWord taken;
+
+    if (EscapeState == Brace)
+        return 1;
+    taken = 2 + (DWord)EscapeBytes * 3;   /* a space after every pair */
+    if (EscapeBytes != 0 && EscapeState == Pair)
+        taken--;
+    if (EscapeState == Digit)
+        taken++;
+    return taken;
+}
+
+static void GiveBackEscape(void)
+/* What began as an escape is none: after a warning at its brace, its
+   characters go into the line as characters. */
+{
+    unsigned int count, pos, kept;
+
+    if (Warnings) {
+        PrintPlace(EscapeColumn);
+        PrintError("warning: {# that is no escape stays as it stands: an escape is {#, "
+                   "hexadecimal pairs with one space between each two, and }\n");
+    }
+    count = EscapeCharacters();
+    kept = LineLength - EscapeFirst;
+    LeftOut -= EscapeTaken() - (DWord)kept;   /* back to the column of the brace */
+    for (pos = EscapeFirst; pos < LineLength; pos++)
+        Escaped[pos] = 0;
+    LineLength = EscapeFirst;
+    EscapeState = NoEscape;
+    for (pos = 0; pos < count; pos++)
+        ProcessChar((unsigned int)GivenBack[pos]);
+}
+
+void ProcessEscapedChar(unsigned int c)
+{
+    unsigned int value;
+
+    LastChar = (Byte)c;
+    value = HexValue(c);
+    if (EscapeState == NoEscape && c == OpenBrace) {
+        EscapeState = Brace;
+        EscapeColumn = NextColumn();
+        EscapeFirst = LineLength;
+        EscapeBytes = 0;
+        EscapeZero = 0;
+        EscapeOverflow = 0;
+    } else if (EscapeState == NoEscape) {
+        ProcessChar(c);
+        return;
+    } else if (EscapeState == Brace && c == Hash) {
+        EscapeState = Open;
+    } else if (EscapeState == Open && value < 16) {
+        EscapeState = Digit;
+        EscapeDigit = c;
+    } else if (EscapeState == Digit && value < 16) {
+        EscapeState = Pair;
+        ConsumeEscapeCharacter();
+        TakeEscapedByte(HexValue(EscapeDigit) << 4 | value,
+                        (EscapeDigit >= SmallA ? FirstLower : 0) | (c >= SmallA ? SecondLower : 0));
+        return;
+    } else if (EscapeState == Pair && c == Space) {
+        EscapeState = Open;
+    } else if (c == CloseBrace && (EscapeState == Pair || (EscapeState == Open && EscapeBytes == 0))) {
+        EndEscape();
+    } else {
+        GiveBackEscape();
+        ProcessEscapedChar(c);
+        return;
+    }
+    ConsumeEscapeCharacter();
 }
 
 void LeaveOut(unsigned int c, int joinsLines)
@@ -469,6 +696,10 @@ void NameListing(const char *name, int warnings)
 
 void ResetAssembler(void)
 {
+    for (LineLength = 0; LineLength <= LineMax; LineLength++)
+        Escaped[LineLength] = 0;
+    LineEscaped = 0;
+    EscapeState = NoEscape;
     LineLength = 0;
     LineNumber = 0;
     PrevLineNumber = 0;

@@ -23,6 +23,14 @@ void ProcessChar(unsigned int c);
    process on a fault in the listing: at the line feed, also for a NUL or a
    513th character, so that the message can show the whole line. */
 
+void ProcessEscapedChar(unsigned int c);
+/* As ProcessChar, reading escapes: {# and hexadecimal pairs (either case)
+   with single spaces between them, then }, stand for those bytes ({#} for
+   none), taken as they are: never part of a keyword, a string's quote or
+   the line's number or separator, and a line with an escape is never a
+   deletion line. A {# that is no whole escape stays as it stands, with a
+   warning. */
+
 void LeaveOut(unsigned int c, int joinsLines);
 /* The byte c of the listing was not handed over, but stands in the line
    that goes on after it: a carriage return that ends no line, which
@@ -45,12 +53,15 @@ void FindCommentKeywords(void);
 /* Sets RemarkToken and ApostropheToken from the keyword table. */
 void ClearCrunch(void);
 /* Empties CrunchBuffer, so that the next CrunchItem appends from its start. */
-unsigned int CrunchItem(const char *text, unsigned int length, unsigned int pos);
+unsigned int CrunchItem(char *text, const Byte *escaped, unsigned int length, unsigned int pos);
 /* Appends to CrunchBuffer the crunched form of the item at pos of the length
    characters at text, which a NUL follows: a character, a string, or a
    keyword with the comment it opens. Answers the position after it, past
-   length for a string left open. Needs FindCommentKeywords first. */
-unsigned int CrunchText(const char *text, unsigned int length);
+   length for a string left open. Needs FindCommentKeywords first. escaped
+   is null, or holds a nonzero byte for every byte of text that an escape
+   gave: one is copied as it is, and a keyword is looked for in the text
+   before it only, which a NUL ends there for the moment. */
+unsigned int CrunchText(char *text, const Byte *escaped, unsigned int length);
 /* Crunches the whole text into CrunchBuffer and ends it with a zero byte;
    answers its length, CrunchMax + 1 when it doesn't fit. */
 #endif

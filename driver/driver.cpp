@@ -13,10 +13,11 @@
                   "keywordfile defaults to KEYWORDS.bin if not specified.\n"
 #define OptionsText \
     "Options, before the names:\n" \
-    "  -q, --quiet  no banner, no \"Done.\" and no warnings; errors still show\n" \
-    "  -h, --help   this text\n" \
-    "  --version    the program's name and version\n" \
-    "  --           the end of the options, before a name that begins with -\n" \
+    "  -e, --escapes  {#hh hh} in the listing stands for the bytes hh hh\n" \
+    "  -q, --quiet    no banner, no \"Done.\" and no warnings; errors still show\n" \
+    "  -h, --help     this text\n" \
+    "  --version      the program's name and version\n" \
+    "  --             the end of the options, before a name that begins with -\n" \
     "intxtfile - reads standard input; outbafile - writes standard output.\n"
 #define VersionText     "lexicrunch 0.2.0\n"
 #define DefaultKeywords "keywords.bin"
@@ -33,6 +34,7 @@ static int          ReturnPending;   /* a carriage return was the last byte read
 static int          CtrlZClosed;  /* a Ctrl-Z closed the last block */
 
 static int          Quiet;        /* -q: no banner, no "Done." and no warnings */
+static void       (*Take)(unsigned int c);   /* ProcessChar, or with -e ProcessEscapedChar */
 static int          OptionsEnded; /* -- came before the names */
 static char         ProgramName[NameMax + 1];
 
@@ -53,6 +55,7 @@ static void Reset(void)
     ReturnPending = 0;
     CtrlZClosed = 0;
     Quiet = 0;
+    Take = ProcessChar;
     OptionsEnded = 0;
 }
 
@@ -123,6 +126,8 @@ static int ReadOptions(int argumentCount, char **arguments, int *first)
         }
         if (Same(option, "-q") || Same(option, "--quiet")) {
             Quiet = 1;
+        } else if (Same(option, "-e") || Same(option, "--escapes")) {
+            Take = ProcessEscapedChar;
         } else if (Same(option, "-h") || Same(option, "--help")) {
             PrintText(NameForUsage(ProgramPath(arguments[0])));
             PrintText(UsageTail);
@@ -258,7 +263,7 @@ static unsigned int HandBlock(void)
             CtrlZClosed = 0;
             LeaveOut(CtrlZ, 0);
         }
-        ProcessChar(c);
+        (*Take)(c);
         handed++;
     }
     return handed;
@@ -300,7 +305,7 @@ static int ReadListing(void)
             return ReadFailed();
     CloseFile(FileHandle);
     if (LastChar != LineFeed)
-        ProcessChar(LineFeed);
+        (*Take)(LineFeed);
     return 0;
 }
 

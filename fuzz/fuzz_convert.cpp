@@ -4,7 +4,7 @@
 //   byte 0      bits 0-1: the keyword file (0 none and no keywords.bin,
 //               1 keywords.bin, 2 KW.BIN named, 3 a named file that is missing);
 //               bits 2-5: a Fault; the values past the last one inject none
-//               and pick a command line of another form (Form)
+//               and pick a command line of another form (Form); bit 6: -e
 //   byte 1      most bytes one read of the listing delivers (0: as asked);
 //               on the usage path it picks the argument count
 //   then        the keyword file's bytes, InputSeparator, the listing's bytes.
@@ -20,6 +20,7 @@
 // size. The keyword
 // lookups are also compared with a byte-by-byte walk of the table, on texts
 // taken from the listing.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +69,8 @@ FuzzRun Prepare(const uint8_t *data, size_t size, unsigned readLimit)
     run.listing = form == ListingFromInput ? StreamName : "IN.BAS";
     run.output = form == ImageToOutput ? StreamName : "OUT.IMG";
     run.args = {"lexicrunch"};
+    if (data[0] & 0x40U)
+        run.args.push_back("-e");
     if (form == Quiet)
         run.args.push_back("-q");
     if (form == AfterDoubleDash)
@@ -195,10 +198,12 @@ const char *AfterPlace(const std::string &line, const std::set<std::string> &nam
 // error its place, last; none with -q.
 void CheckErrors(const FuzzRun &run, const FuzzOutcome &outcome)
 {
-    std::set<std::string> names = {run.listing == StreamName ? "<stdin>" : run.listing};
+    std::set<std::string> names = {run.listing == StreamName ? "<stdin>" : run.listing,
+                                   "keywords.bin"};
     if (run.args.back() != run.output)
-        names.insert(run.args.back());
-    bool quiet = run.args[1] == "-q", listingError = outcome.status >= 10 && outcome.status <= 17;
+        names.insert(run.args.back());   // a keyword file named
+    bool quiet = std::find(run.args.begin(), run.args.end(), "-q") != run.args.end();
+    bool listingError = outcome.status >= 10 && outcome.status <= 17;
     std::string errors = outcome.errors, last;
     if (run.output == StreamName)
         return;   // the messages are there too
@@ -222,7 +227,7 @@ void CheckErrors(const FuzzRun &run, const FuzzOutcome &outcome)
 
 void Check(const FuzzRun &run, const FuzzOutcome &outcome)
 {
-    bool quiet = run.args.size() > 1 && run.args[1] == "-q";
+    bool quiet = std::find(run.args.begin(), run.args.end(), "-q") != run.args.end();
     if (KnownStatuses.count(outcome.status) == 0)
         Report("an unknown exit status", outcome);
     if (outcome.ended != (outcome.status >= 10 && outcome.status <= 17))

@@ -374,7 +374,8 @@ private:
     bool CrunchesTo(const std::string &text, size_t covered, size_t from, size_t to) const
     {
         ClearCrunch();
-        size_t end = CrunchItem(text.c_str(), static_cast<unsigned>(text.size()), 0);
+        size_t end = CrunchItem(const_cast<char *>(text.c_str()), nullptr,
+                                static_cast<unsigned>(text.size()), 0);
         return std::min(end, text.size()) == covered && CrunchLength == to - from
                && std::memcmp(CrunchBuffer, bytes_.data() + from, to - from) == 0;
     }
@@ -388,7 +389,8 @@ private:
 // when it gives exactly them.
 size_t FirstDifference(const std::string &text, const std::string &bytes)
 {
-    size_t length = CrunchText(text.c_str(), static_cast<unsigned>(text.size()));
+    size_t length = CrunchText(const_cast<char *>(text.c_str()), nullptr,
+                               static_cast<unsigned>(text.size()));
     size_t k = 0;
     while (k < length && k < bytes.size() && CrunchBuffer[k] == ByteAt(bytes, k))
         k++;

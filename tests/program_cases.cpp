@@ -83,6 +83,14 @@ Generated PrintLines(unsigned count)
     return made;
 }
 
+std::string Repeated(const std::string &text, unsigned count)
+{
+    std::string repeated;
+    for (unsigned k = 0; k < count; k++)
+        repeated += text;
+    return repeated;
+}
+
 // A keyword file of size bytes: table after spaces, which belong to no entry.
 std::string Padded(const std::string &table, size_t size)
 {
@@ -111,6 +119,8 @@ std::vector<ProgramCase> MakeCases()
     const std::string isKeywords = "The output file is the keyword file.\n";
     const std::string noTable = "The keyword file holds no keyword table.\n";
     const std::string usage = UsageText("LEXICRUNCH");
+    const std::string noEscape = "{# that is no escape stays as it stands: an escape is {#, "
+                                 "hexadecimal pairs with one space between each two, and }\n";
     const std::string bigImage = ImageOf(prints.lines);   // 300 PRINT tokens and more links
 
     return {
@@ -273,6 +283,58 @@ std::vector<ProgramCase> MakeCases()
         WithOptions({"names after --", "10 PRINT 1\n", 0, "Done.\n", printOne, NamedKeywordFile,
                      small},
                     {"--"}),
+
+        // Escapes, with -e: {#hh ...} stands for those bytes, taken as they are
+        WithOptions({"escapes in text, strings and comments",
+                     "10 PRINT \"A{#07 07}B\" {#FF 9b}\n20 REM {#C1}x{#7f}\n", 0, "Done.\n",
+                     ImageOf({{10, FromHex("80 20 22 41 07 07 42 22 20 FF 9B")},
+                              {20, FromHex("83 20 C1 78 7F")}}),
+                     NamedKeywordFile, small},
+                    {"-e"}),
+        WithOptions({"escapes make program lines", "10 {#}\n20 {#20}\n30 A\n30{#}\n", 0,
+                     "Done.\n", ImageOf({{10, ""}, {20, " "}, {30, ""}}), NamedKeywordFile, small},
+                    {"--escapes"}),
+        WithOptions({"an escaped quote opens no string and closes none",
+                     "10 {#22}PRINT\n20 \"A{#22}PRINT\"PRINT\n", 0, "Done.\n",
+                     ImageOf({{10, FromHex("22 80")}, {20, "\"A\"PRINT\"\x80"}}), NamedKeywordFile,
+                     small},
+                    {"-e"}),
+        // GOTO matches GO, and GO is then not tried, as at a line's end
+        WithOptions({"no keyword takes in an escaped byte", "10 PR{#49}NT GO{#54}O PRINT\n", 0,
+                     "Done.\n", ImageOf({{10, "PRINT GOTO " + FromHex("80")}}), NamedKeywordFile,
+                     small},
+                    {"-e"}),
+        WithErrors(WithOptions({"an escaped digit is no line number", "{#31}0 A\n", 10,
+                                "Missing line number after line:0\n", "", NamedKeywordFile, small},
+                               {"-e"}),
+                   "IN.BAS:1:1: {#31}0 A\n"),
+        WithOptions({"an escaped space is no separator", "10{#20}A\n", 0, "Done.\n",
+                     ImageOf({{10, " A"}}), NamedKeywordFile, small},
+                    {"-e"}),
+        WithErrors(WithOptions({"what is no escape stays as it stands",
+                                "10 {#41 4\n20 {#4g}{#41}\n30 {#41 }\n", 0, "Done.\n",
+                                ImageOf({{10, "{#41 4"}, {20, "{#4g}A"}, {30, "{#41 }"}}),
+                                NamedKeywordFile, small},
+                               {"-e"}),
+                   "IN.BAS:1:4: warning: " + noEscape + "IN.BAS:2:4: warning: " + noEscape +
+                       "IN.BAS:3:4: warning: " + noEscape),
+        WithErrors(WithOptions({"a zero byte in an escape", "10 A\n20 {#41 00}\n", 13,
+                                "Null byte found after line:10\n", "", NamedKeywordFile, small},
+                               {"-e"}),
+                   "IN.BAS:2:9: 20 {#41}{#00}\n"),
+        WithOptions({"escapes count as their bytes", "10 " + Repeated("{#41}", 248) + "\n", 0,
+                     "Done.\n", ImageOf({{10, std::string(248, 'A')}}), NamedKeywordFile, small},
+                    {"-e"}),
+        WithErrors(WithOptions({"249 escaped bytes", "10 " + Repeated("{#41}", 249) + "\n", 15,
+                                "Line 10 exceeds size limit.\n", "", NamedKeywordFile, small},
+                               {"-e"}),
+                   "IN.BAS:1:1: 10 " + Repeated("{#41}", 15) + "\n"),
+        WithErrors(WithOptions({"513 escaped bytes", "10 A\n20 " + Repeated("{#41}", 510) + "\n", 14,
+                                "Line 10 exceeds temp buffer size.\n", "", NamedKeywordFile, small},
+                               {"-e"}),
+                   "IN.BAS:2:2551: 20 " + Repeated("{#41}", 15) + "\n"),
+        {"no escapes without -e", "10 {#41}\n", 0, "Done.\n", ImageOf({{10, "{#41}"}}),
+         NamedKeywordFile, small},
 
         // A keyword file that holds no keyword table is refused before the
         // listing is opened: a program image, a text, a NUL inside an entry.
@@ -444,10 +506,11 @@ std::string HelpText(const std::string &name)
 {
     return UsageText(name) +
            "Options, before the names:\n"
-           "  -q, --quiet  no banner, no \"Done.\" and no warnings; errors still show\n"
-           "  -h, --help   this text\n"
-           "  --version    the program's name and version\n"
-           "  --           the end of the options, before a name that begins with -\n"
+           "  -e, --escapes  {#hh hh} in the listing stands for the bytes hh hh\n"
+           "  -q, --quiet    no banner, no \"Done.\" and no warnings; errors still show\n"
+           "  -h, --help     this text\n"
+           "  --version      the program's name and version\n"
+           "  --             the end of the options, before a name that begins with -\n"
            "intxtfile - reads standard input; outbafile - writes standard output.\n";
 }
 
