@@ -29,6 +29,7 @@
 #include <string>
 
 #include "fuzz/platform_fuzz.h"
+#include "image/image.h"
 #include "keywords/keywords.h"
 
 namespace {
@@ -288,6 +289,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzRun run = Prepare(data, size, data[1]);
     FuzzOutcome first = RunConversion(run);
     Check(run, first);
+    if (!ShortcutsHold())
+        Report("the image's shortcuts promise what its records don't hold", first);
     if (run.files.size() > 1 && run.files[0].name != run.listing)
         CheckLookups(run.files[0].bytes, run.files.back().bytes);
     if (run.fault == LaterReadFails || run.fault == WrongArguments)

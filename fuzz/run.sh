@@ -51,7 +51,7 @@ for source in keywords/keywords.cpp image/image.cpp assembler/assembler.cpp driv
     *) flags=$coverage ;;
     esac
     object=$work/$(basename "$source" .cpp).o
-    clang++ -std=c++17 -g -O1 $sanitize $flags -I. -c "$source" -o "$object"
+    clang++ -std=c++17 -g -O1 -DLEXICRUNCH_CHECKS $sanitize $flags -I. -c "$source" -o "$object"
     objects="$objects $object"
 done
 clang++ -fsanitize=fuzzer,address,undefined $objects -o "$work/fuzz_$target"

@@ -144,11 +144,13 @@ static void NoteInsertion(DWord number, unsigned int at, unsigned int end, int r
    replacing nothing, put between a lower and a higher number. */
 {
     unsigned int stored;
+    int          appended, whereSearched, betweenNeighbours;
 
     stored = (unsigned int)(number & 0xFFFFUL);
-    if (!(at == end && stored > Highest)
-        && !(at == Bound && stored == BoundLine && following != (DWord)stored)
-        && !(!replacing && following > (DWord)stored && RisesTo(at, stored)))
+    appended = at == end && stored > Highest;
+    whereSearched = at == Bound && stored == BoundLine && following != (DWord)stored;
+    betweenNeighbours = !replacing && following > (DWord)stored && RisesTo(at, stored);
+    if (!appended && !whereSearched && !betweenNeighbours)
         Ascending = 0;
     Bound = NoRecord;
     if (stored > Highest)
@@ -389,3 +391,47 @@ DWord GetProgramSize(void)
         return 0;
     return at == 0 ? 1 : (DWord)at;
 }
+
+#ifdef LEXICRUNCH_CHECKS
+static int BoundHolds(void)
+/* Bound is the first record holding BoundLine or more, or the end. */
+{
+    unsigned int at;
+
+    for (at = 0; NumberAt(at) != 0 && NumberAt(at) < BoundLine; at = RecordEnd(at))
+        ;
+    return at == Bound;
+}
+
+int ShortcutsHold(void)
+{
+    unsigned int at, next, stored, previous;
+    int          rising, behindSeen;
+
+    previous = 0;
+    rising = 1;
+    behindSeen = 0;
+    for (at = 0; (stored = NumberAt(at)) != 0; at = next) {
+        next = RecordEnd(at);
+        if (next == NoRecord || stored > Highest)
+            return 0;
+        rising = rising && stored > previous;
+        previous = stored;
+        if (at == Behind && BehindEnd != NoRecord)
+            behindSeen = next == BehindEnd;
+    }
+    if (at != ProgramEnd)
+        return 0;
+    for (next = ProgramEnd; next < ProgramBufferSize; next++)
+        if (ProgramBuffer[next] != 0)
+            return 0;
+    if (Ascending && (!rising || (Bound != NoRecord && !BoundHolds())))
+        return 0;
+    return BehindEnd == NoRecord || behindSeen;
+}
+
+int NumbersKnownToRise(void)
+{
+    return Ascending;
+}
+#endif

@@ -52,6 +52,16 @@ int   PutLine(DWord number, const Byte *text, DWord count);
    nothing changed, when the program would then pass ProgramLimit; the
    replaced record counts as gone for that. */
 
+#ifdef LEXICRUNCH_CHECKS
+/* For the tests and the fuzz targets only. */
+int   ShortcutsHold(void);
+/* Nonzero when every fact that the walks take as known is true of the
+   records, by walking them: the end of the program, Highest, Ascending,
+   Bound and Behind. */
+int   NumbersKnownToRise(void);
+/* Ascending: the walks stop at the first number at or above the one sought. */
+#endif
+
 void  LinkLines(DWord base);
 /* Sets every link to base + the offset of the following record. */
 DWord GetProgramSize(void);

@@ -68,6 +68,52 @@ TEST(Image, LinePutOutOfOrderIsStillFound)
     EXPECT_EQ(Records(ProgramBuffer), "10 A|20 B|30 C");
 }
 
+// The numbers are known to rise as long as each line goes where they still
+// do: appended, where the last search found its place, or between a lower
+// and a higher number that a step or an insertion just passed.
+TEST(Image, ShortcutsKeepTheirPromises)
+{
+    const Byte text[] = {0x41, 0x00};
+    const struct {
+        const char *name;
+        std::vector<DWord> appended;
+        DWord moveTo;            // 0: the start; else after NextLine from the start, FindLine(moveTo)
+        bool stepFirst;
+        bool asItStands;         // InsertLineHeader and InsertLineText, not PutLine
+        DWord put;
+        bool rising;             // the numbers are still known to rise
+        DWord foundAt;           // FindLine(put) afterwards
+    } cases[] = {
+        {"in front of all", {20, 30}, 0, false, false, 10, true, 0},
+        {"in front of all, as it stands", {20, 30}, 0, false, true, 10, true, 0},
+        {"after a step", {10, 30}, 0, true, false, 20, true, 6},
+        // InsertPos moved by hand after a step: the record behind it is no
+        // longer the one the step passed
+        {"moved by hand after a step", {10, 30, 40}, 40, true, false, 20, false, 12},
+        {"a second record of a number, in front of it", {10, 20}, 0, false, true, 10, false, 0},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        ClearImage();
+        for (DWord number : test.appended)
+            ASSERT_TRUE(PutLine(number, text, 2));
+        InsertPos = 0;
+        if (test.stepFirst)
+            NextLine();
+        if (test.moveTo != 0)
+            InsertPos = FindLine(test.moveTo);
+        if (test.asItStands) {
+            InsertLineHeader(test.put);
+            InsertLineText(text, 2);
+        } else {
+            ASSERT_TRUE(PutLine(test.put, text, 2));
+        }
+        EXPECT_EQ(NumbersKnownToRise(), test.rising);
+        EXPECT_TRUE(ShortcutsHold());
+        EXPECT_EQ(FindLine(test.put), test.foundAt);
+    }
+}
+
 TEST(Image, WorkedExampleIsWalkedRecordByRecord)
 {
     ClearImage();

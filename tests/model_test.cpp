@@ -3,6 +3,7 @@
 // its own 32768-byte buffer, and the search for a lower line tries one number
 // after the other. Both must hold the same bytes and InsertPos after every step.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -365,6 +366,7 @@ TEST(Model, ProcessCharPlacesLinesAsTheModel)
             else
                 Plain.ProgramLine(line.number, line.text);
             ASSERT_TRUE(SameAsModel()) << "after line " << i << ": " << text;
+            ASSERT_TRUE(ShortcutsHold()) << "after line " << i << ": " << text;
             ASSERT_EQ(LineNumber, Plain.lineNumber);
             ASSERT_EQ(PrevLineNumber, Plain.prevLineNumber);
         }
@@ -422,11 +424,84 @@ TEST(Model, ImageOperationsMatchTheModel)
             }
         }
         ASSERT_TRUE(SameAsModel()) << "step " << step << ", action " << action << ", line " << n;
+        ASSERT_TRUE(ShortcutsHold()) << "step " << step << ", action " << action << ", line " << n;
     }
     LinkLines(BaseAddress);
     Plain.LinkLines(0x8001);
     EXPECT_TRUE(SameAsModel()) << "after LinkLines";
     EXPECT_EQ(GetProgramSize(), Plain.ProgramSize());
+}
+
+// Lines put mostly where their numbers rise, as a listing typed in order
+// and corrected puts them, so that the numbers are known to rise most of the
+// time and the walks take their shortcuts; now and then InsertPos is moved
+// by hand (to 0, one record on, to a line found) and a new number put there,
+// in order or not.
+TEST(Model, RisingOrderTakesTheShortcuts)
+{
+    Random random(777);
+    for (int round = 0; round < 40; round++) {
+        ClearImage();
+        Plain.Clear();
+        Offset next = 1 + random.Below(20);
+        std::vector<Offset> held;
+        for (int step = 0; step < 120; step++) {
+            Offset action = random.Below(10), n;
+            if (action < 5 || held.empty()) {      // the next number, searched forward
+                n = next;
+                next += 1 + random.Below(30);
+                SkipLower(n);
+                while (Plain.GetLineNumber() < n)
+                    Plain.NextLine();
+            } else if (action < 7) {               // InsertPos moved by hand, a new number put there
+                Offset how = random.Below(3);
+                if (how == 0) {
+                    InsertPos = 0;
+                    Plain.insertPos = 0;
+                } else if (how == 1 && GetLineNumber() != NoLine) {
+                    NextLine();
+                    Plain.NextLine();
+                } else {
+                    Offset k = held[random.Below(static_cast<Offset>(held.size()))];
+                    InsertPos = FindLine(k);
+                    Plain.insertPos = Plain.FindLine(k);
+                }
+                n = 1 + random.Below(next + 30);
+            } else if (action < 8) {               // a line replaced where it is held
+                n = held[random.Below(static_cast<Offset>(held.size()))];
+                InsertPos = FindLine(n);
+                Plain.insertPos = Plain.FindLine(n);
+            } else {                               // a line removed, another looked for
+                n = held[random.Below(static_cast<Offset>(held.size()))];
+                DeleteLine(n);
+                Plain.DeleteLine(n);
+                held.erase(std::find(held.begin(), held.end(), n));
+                Offset k, sought = 1 + random.Below(next + 30), at = Plain.NearestLine(sought, &k);
+                DWord found;
+                ASSERT_EQ(FindLine(sought), Plain.FindLine(sought)) << sought;
+                ASSERT_EQ(FindNearestLine(sought, &found), at) << sought;
+                ASSERT_TRUE(ShortcutsHold()) << "round " << round << ", step " << step;
+                continue;
+            }
+            std::string text = random.Text(12);
+            const Byte *bytes = reinterpret_cast<const Byte *>(text.c_str());
+            if (action == 6 && random.Below(2) == 0) {   // a record of its own, the number held or not
+                InsertLineHeader(n);
+                InsertLineText(bytes, static_cast<DWord>(text.size() + 1));
+            } else {
+                ASSERT_TRUE(PutLine(n, bytes, static_cast<DWord>(text.size() + 1)));
+                Plain.DeleteLine(n);
+            }
+            Plain.InsertLineHeader(n);
+            Plain.InsertLineText(text);
+            if (std::find(held.begin(), held.end(), n) == held.end())
+                held.push_back(n);
+            ASSERT_TRUE(SameAsModel()) << "round " << round << ", step " << step << ", line " << n;
+            ASSERT_TRUE(ShortcutsHold()) << "round " << round << ", step " << step << ", line " << n;
+            for (Offset k : held)
+                ASSERT_EQ(FindLine(k), Plain.FindLine(k)) << "round " << round << ", line " << k;
+        }
+    }
 }
 
 }  // namespace
