@@ -3,7 +3,6 @@
 #define COMPANION_FILES_H
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 // Appends the whole file to bytes; false, with errno set, when it can't be read.
@@ -20,12 +19,5 @@ inline bool ReadWhole(const std::string &name, std::string &bytes)
     std::fclose(file);
     errno = error;
     return error == 0;
-}
-
-// Both names are one existing file, by whatever names (links included).
-inline bool SameFile(const std::string &one, const std::string &other)
-{
-    std::error_code absent;
-    return std::filesystem::equivalent(one, other, absent);
 }
 #endif

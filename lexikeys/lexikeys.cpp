@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "companion/files.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ bool WriteWhole(const char *name, const std::string &bytes)
 // (by any name), which writing would destroy, or can't be read; says so then.
 bool ReadInput(const char *read, const char *written, std::string &bytes)
 {
-    if (SameFile(read, written)) {
+    if (SameFile(written, read)) {
         std::fprintf(stderr, "lexikeys: %s is the same file as %s; refusing to overwrite it\n",
                      written, read);
         return false;

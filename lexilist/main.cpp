@@ -9,6 +9,7 @@
 
 #include "companion/files.h"
 #include "lexilist/listing.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -65,9 +66,9 @@ int main(int argc, char **argv)
     if (listing.refusal == Refusal::TooManyKeywords)
         return Fail("the keyword file " + keywordName + " is not one: " + listing.why);
     bool toOutput = listName == ToStandardOutput;
-    if (!toOutput && SameFile(listName, imageName))
+    if (!toOutput && SameFile(listName.c_str(), imageName.c_str()))
         return Fail(listName + " is the image file: it is not written over");
-    if (!toOutput && haveKeywords && SameFile(listName, keywordName))
+    if (!toOutput && haveKeywords && SameFile(listName.c_str(), keywordName.c_str()))
         return Fail(listName + " is the keyword file: it is not written over");
     for (const Report &report : listing.reports)
         std::fprintf(stderr, "%s: %s\n", imageName.c_str(), report.text.c_str());
