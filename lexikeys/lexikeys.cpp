@@ -3,14 +3,12 @@
 //
 // Line n of the list is entry n of the table, so a keyword's token value is
 // 0x7F + n. An empty line is an unused slot. The end mark is added.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "companion/files.h"
+#include "companion/tool.h"
 #include "platform/platform.h"
 
 namespace {
@@ -20,6 +18,36 @@ const size_t KeywordMax = 254;     // longer ones have no keyword size
 const size_t NeverFound = 129;     // its token value is 0
 const size_t LastOneByte = 128;    // token 0xFF, also the two-byte form's first byte
 const char StartBit = '\x80';
+
+// The largest inputs there can be: a list of 255 lines of 254 characters
+// with CR LF line ends, after a UTF-8 byte-order mark (refused for it), and
+// a keyword file of 255 entries of 254 characters and the end mark.
+const Bound ListMax = {
+    3 + KeywordsMax * (KeywordMax + 2),
+    "any keyword list (255 lines of 254 characters with CR LF line ends, and a byte-order mark)"};
+const Bound TableMax = {
+    KeywordsMax * KeywordMax + 1, "any keyword file (255 entries of 254 characters and the end mark)"};
+
+const Tool Lexikeys = {
+    "lexikeys",
+    "usage: lexikeys LISTFILE KEYWORDFILE\n"
+    "       lexikeys --list KEYWORDFILE LISTFILE\n"
+    "Compiles a keyword list, one keyword a line, into a keyword file,\n"
+    "or with --list writes a keyword file back as its list.\n",
+    "Options, before the names:\n"
+    "  --list      write the keyword file back as its list\n"
+    "  -h, --help  this text\n"
+    "  --version   the program's name and version\n"
+    "  --          the end of the options, before a name that begins with -\n"
+    "A name - reads standard input or writes standard output; a keyword file\n"
+    "is not written to a terminal.\n"};
+
+// Writes bytes as the whole of name; the status.
+int Written(const char *name, const std::string &bytes)
+{
+    std::string problem = WriteOutput(name, bytes);
+    return problem.empty() ? 0 : Fail(Lexikeys, problem);
+}
 
 struct Refusal {
     size_t line;          // or entry; 0 for none
@@ -155,7 +183,7 @@ size_t AmbiguousBeside128(const std::vector<std::string> &lines)
 
 // Warns about keywords that are never found and likely slips; the line
 // numbers are those of the list, also when it was made from a keyword file.
-void WarnAboutOrder(const std::vector<std::string> &lines, const char *list)
+void WarnAboutOrder(const std::vector<std::string> &lines, const std::string &place)
 {
     size_t twoByte = AmbiguousBeside128(lines);
     for (size_t j = 1; j <= lines.size(); j++) {
@@ -165,41 +193,36 @@ void WarnAboutOrder(const std::vector<std::string> &lines, const char *list)
         size_t i = HiddenBehind(lines, j);
         if (i != 0 && lines[i - 1] == keyword)
             std::fprintf(stderr, "%s:%zu: warning: \"%s\" repeats line %zu and is never found\n",
-                         list, j, keyword.c_str(), i);
+                         place.c_str(), j, keyword.c_str(), i);
         else if (i != 0)
             std::fprintf(stderr, "%s:%zu: warning: \"%s\" is never found: \"%s\" on line %zu "
-                         "begins it and is found first\n", list, j, keyword.c_str(),
+                         "begins it and is found first\n", place.c_str(), j, keyword.c_str(),
                          lines[i - 1].c_str(), i);
         if (keyword.back() == ' ')
             std::fprintf(stderr, "%s:%zu: warning: \"%s\" ends with a space, so it is found only "
-                         "before a space\n", list, j, keyword.c_str());
+                         "before a space\n", place.c_str(), j, keyword.c_str());
         if (j == LastOneByte && twoByte != 0)
             std::fprintf(stderr, "%s:%zu: warning: images are ambiguous: 0xFF 0x%02zX is both "
                          "line %zu's two-byte token and this line's token before line %zu's; "
-                         "leave line 128 empty\n", list, j, twoByte - NeverFound + 0x80, twoByte,
+                         "leave line 128 empty\n", place.c_str(), j, twoByte - NeverFound + 0x80, twoByte,
                          twoByte - LastOneByte);
     }
 }
 
-bool WriteWhole(const char *name, const std::string &bytes)
-{
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
-}
-
 // Reads the file read whole into bytes, unless it is the file to be written
-// (by any name), which writing would destroy, or can't be read; says so then.
-bool ReadInput(const char *read, const char *written, std::string &bytes)
+// (by any name), which writing would destroy, or can't be read, or holds
+// more than bound allows; says so then.
+bool ReadUnlessWritten(const char *read, const char *written, const Bound &bound,
+                       std::string &bytes)
 {
     if (SameFile(written, read)) {
-        std::fprintf(stderr, "lexikeys: %s is the same file as %s; refusing to overwrite it\n",
-                     written, read);
+        Fail(Lexikeys, OutputName(written) + " is the same file as " + InputName(read) +
+                           "; refusing to overwrite it");
         return false;
     }
-    if (!ReadWhole(read, bytes)) {
-        std::fprintf(stderr, "lexikeys: can't read %s: %s\n", read, std::strerror(errno));
+    std::string problem = ReadInput("", read, bound, bytes);
+    if (!problem.empty()) {
+        Fail(Lexikeys, problem);
         return false;
     }
     return true;
@@ -207,62 +230,63 @@ bool ReadInput(const char *read, const char *written, std::string &bytes)
 
 int CompileList(const char *list, const char *keywordFile)
 {
+    if (IsStreamName(keywordFile) && OutputIsTerminal())
+        return Fail(Lexikeys, "standard output is a terminal, and a keyword file is no text: "
+                              "redirect it to a file, or name the file");
     std::string text;
-    if (!ReadInput(list, keywordFile, text))
+    if (!ReadUnlessWritten(list, keywordFile, ListMax, text))
         return 1;
     std::vector<std::string> lines = SplitLines(text);
     std::string table;
     Refusal refusal;
     if (!Compile(lines, table, refusal)) {
-        std::fprintf(stderr, "%s:%zu: %s\n", list, refusal.line, refusal.reason.c_str());
+        std::fprintf(stderr, "%s:%zu: %s\n", InputPlace(list).c_str(), refusal.line,
+                     refusal.reason.c_str());
         return 1;
     }
-    WarnAboutOrder(lines, list);
-    if (!WriteWhole(keywordFile, table)) {
-        std::fprintf(stderr, "lexikeys: can't write %s\n", keywordFile);
-        return 1;
-    }
-    return 0;
+    WarnAboutOrder(lines, InputPlace(list));
+    return Written(keywordFile, table);
 }
 
 int ListKeywordFile(const char *keywordFile, const char *list)
 {
     std::string table;
-    if (!ReadInput(keywordFile, list, table))
+    if (!ReadUnlessWritten(keywordFile, list, TableMax, table))
         return 1;
     std::vector<std::string> lines;
     Refusal refusal;
     if (!Decompile(table, lines, refusal)) {
+        const std::string place = InputPlace(keywordFile);
         if (refusal.line == 0)
-            std::fprintf(stderr, "%s: offset %zu: %s\n", keywordFile, refusal.offset,
+            std::fprintf(stderr, "%s: offset %zu: %s\n", place.c_str(), refusal.offset,
                          refusal.reason.c_str());
         else
-            std::fprintf(stderr, "%s: entry %zu at offset %zu: %s\n", keywordFile, refusal.line,
+            std::fprintf(stderr, "%s: entry %zu at offset %zu: %s\n", place.c_str(), refusal.line,
                          refusal.offset, refusal.reason.c_str());
         return 1;
     }
-    WarnAboutOrder(lines, list);
+    WarnAboutOrder(lines, OutputPlace(list));
     std::string text;
     for (const std::string &line : lines)
         text += line + "\n";
-    if (!WriteWhole(list, text)) {
-        std::fprintf(stderr, "lexikeys: can't write %s\n", list);
-        return 1;
-    }
-    return 0;
+    return Written(list, text);
+}
+
+int Run(int argc, char **argv)
+{
+    CommandLine line;
+    int status = ReadCommandLine(Lexikeys, argc, argv, {"--list"}, line);
+    if (status >= 0)
+        return status;
+    if (line.names.size() != 2)
+        return WrongCommandLine(Lexikeys, "");
+    const char *from = line.names[0].c_str(), *to = line.names[1].c_str();
+    return line.options.empty() ? CompileList(from, to) : ListKeywordFile(from, to);
 }
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--list") == 0)
-        return ListKeywordFile(argv[2], argv[3]);
-    if (argc == 3 && std::strcmp(argv[1], "--list") != 0)
-        return CompileList(argv[1], argv[2]);
-    std::fprintf(stderr, "usage: lexikeys LISTFILE KEYWORDFILE\n"
-                         "       lexikeys --list KEYWORDFILE LISTFILE\n"
-                         "Compiles a keyword list, one keyword a line, into a keyword file,\n"
-                         "or with --list writes a keyword file back as its list.\n");
-    return 2;
+    return RunTool(Lexikeys, Run, argc, argv);
 }

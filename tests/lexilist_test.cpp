@@ -307,7 +307,8 @@ TEST(Lexilist, CommandLineAndFiles)
         {"no arguments", {}, 2, Usage, OldListing},
         {"one argument", {"IMG"}, 2, Usage, OldListing},
         {"four arguments", {"IMG", "LIST.BAS", "KW.BIN", "MORE"}, 2, Usage, OldListing},
-        {"an unknown option", {"--tok", "IMG", "LIST.BAS"}, 2, Usage, OldListing},
+        {"an unknown option", {"--tok", "IMG", "LIST.BAS"}, 2, "lexilist: unknown option: --tok\n" + std::string(Usage),
+         OldListing},
         {"no image", {"NONE.IMG", "LIST.BAS", "KW.BIN"}, 1, "lexilist: can't read NONE.IMG: ", OldListing},
         {"image is a folder", {"DIR", "LIST.BAS", "KW.BIN"}, 1, "lexilist: can't read DIR: ", OldListing},
         {"no image but a listing", {"BAD.IMG", "LIST.BAS", "KW.BIN"}, 1,
@@ -363,7 +364,7 @@ TEST(Lexilist, StandardOutputAndNoDefaultKeywordFile)
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, "10 {#80} 1\n0\n5 B\n");
     EXPECT_EQ(result.errors,
-              "lexilist: no keywords.bin here: listed without keywords\n"
+              "lexilist: warning: no keywords.bin here: listed without keywords\n"
               "IMG: line 10 at offset 0: token value 0x80 has no keyword in the table\n"
               "IMG: line 5 at offset 8: stored after line 10: a deletion line 0 before it keeps it there\n");
 }
@@ -376,7 +377,7 @@ TEST(Lexilist, WriteFails)
     WriteBytes(dir.File("IMG"), ImageOf({{10, "A"}}));
     RunResult result = RunLexilist(dir, {"IMG", "/dev/full"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.errors.rfind("lexilist: no keywords.bin here", 0), 0u);
+    EXPECT_EQ(result.errors.rfind("lexilist: warning: no keywords.bin here", 0), 0u);
     EXPECT_NE(result.errors.find("lexilist: can't write /dev/full: "), std::string::npos) << result.errors;
 }
 

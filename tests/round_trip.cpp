@@ -14,7 +14,7 @@ std::string OtherReports(const std::string &errors)
     for (size_t end; (end = errors.find('\n', at)) != std::string::npos; at = end + 1) {
         std::string line = errors.substr(at, end - at);
         if (line.find(": a deletion line 0 before it keeps it there") == std::string::npos
-            && line != "lexilist: no keywords.bin here: listed without keywords")
+            && line != "lexilist: warning: no keywords.bin here: listed without keywords")
             other += line + "\n";
     }
     return other + errors.substr(at);
