@@ -7,6 +7,7 @@
 
 #include "companion/files.h"
 #include "companion/tool.h"
+#include "keywords/keywords.h"
 #include "lexilist/listing.h"
 #include "platform/platform.h"
 
@@ -31,6 +32,35 @@ const Tool Lexilist = {
     "  --version   the program's name and version\n"
     "  --          the end of the options, before a name that begins with -\n"
     "IMAGEFILE - reads standard input; the keyword file can't be standard input.\n"};
+
+// Why lexicrunch would refuse the keyword file, or ""; a line break in it,
+// which a keyword list has, is warned of at its place, as lexicrunch does.
+std::string CheckKeywordFile(const std::string &name, std::string &keywords)
+{
+    if (keywords.empty())
+        return "the keyword file " + name + " is empty: it holds no keyword table, and lexicrunch "
+               "refuses it with status 7";
+    InstallKeywords(reinterpret_cast<Byte *>(&keywords[0]), static_cast<unsigned>(keywords.size()));
+    bool holdsTable = HoldsKeywordTable() != 0;
+    size_t lineBreak = FindLineBreak();
+    InstallKeywords(nullptr, 0);
+    if (!holdsTable)
+        return "the keyword file " + name + " holds no keyword table (no byte with bit 7 set, or a zero "
+               "byte among its entries, as a text or a program image has), and lexicrunch refuses it "
+               "with status 23";
+    if (lineBreak < keywords.size()) {
+        size_t line = 1, lineStart = 0;
+        for (size_t at = 0; at < lineBreak; at++)
+            if (keywords[at] == '\n') {
+                line++;
+                lineStart = at + 1;
+            }
+        Warn(name + ":" + std::to_string(line) + ":" + std::to_string(lineBreak - lineStart + 1),
+             "a line break in the keyword file: it looks like a keyword list, which lexikeys compiles "
+             "into a keyword file");
+    }
+    return "";
+}
 
 int Run(int argc, char **argv)
 {
@@ -60,6 +90,8 @@ int Run(int argc, char **argv)
                     .empty()) {
         return Fail(Lexilist, problem);
     }
+    if (haveKeywords && !(problem = CheckKeywordFile(keywordName, keywords)).empty())
+        return Fail(Lexilist, problem);
 
     Listing listing = ListImage(image, keywords, markTokens);
     const std::string imagePlace = InputPlace(imageName);
