@@ -235,14 +235,16 @@ TEST(Companions, BoundsAreExact)
         std::vector<std::string> args;   // BIG is the file at its bound
         std::string big;
         int status;
+        const char *refusal;   // the start of standard error at the bound
     } cases[] = {
-        {"a list", Lexikeys, {"BIG", "OUT"}, fullList, 1},
+        {"a list, refused for its mark", Lexikeys, {"BIG", "OUT"}, fullList, 1,
+         "BIG:1:1: a UTF-8 byte-order mark: "},
         {"a keyword file to list", Lexikeys, {"--list", "BIG", "OUT"},
-         "\xC1" + std::string(64769, 'A') + "\x80", 1},
+         "\xC1" + std::string(64769, 'A') + "\x80", 1, "BIG: entry 1 at offset 0: "},
         {"an image", Lexilist, {"BIG", "OUT", "KW.BIN"}, image + std::string(65536 - image.size(), '\0'),
-         0},
+         0, "BIG: offset 8: "},
         {"a keyword file to list with", Lexilist, {"IMG", "OUT", "BIG"},
-         SmallTable() + std::string((16 << 20) - SmallTable().size(), '\0'), 0},
+         SmallTable() + std::string((16 << 20) - SmallTable().size(), '\0'), 0, ""},
     };
     for (const auto &test : cases) {
         SCOPED_TRACE(test.name);
@@ -254,6 +256,9 @@ TEST(Companions, BoundsAreExact)
             RunResult result = RunProgram(PathOf(test.program), dir.Path(), test.args);
             EXPECT_EQ(result.status, over ? 1 : test.status) << over;
             EXPECT_EQ(result.errors.find(" holds more than ") != std::string::npos, over) << result.errors;
+            if (!over) {
+                EXPECT_EQ(result.errors.rfind(test.refusal, 0), 0u) << result.errors;
+            }
         }
     }
 }
