@@ -3,14 +3,14 @@
 //
 // Line n of the list is entry n of the table, so a keyword's token value is
 // 0x7F + n. An empty line is an unused slot. The end mark is added.
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "companion/files.h"
+#include "companion/tool.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -19,6 +19,36 @@ const size_t KeywordMax = 254;     // longer ones have no keyword size
 const size_t NeverFound = 129;     // its token value is 0
 const size_t LastOneByte = 128;    // token 0xFF, also the two-byte form's first byte
 const char StartBit = '\x80';
+
+// The largest inputs there can be: a list of 255 lines of 254 characters
+// with CR LF line ends, after a UTF-8 byte-order mark (refused for it), and
+// a keyword file of 255 entries of 254 characters and the end mark.
+const Bound ListMax = {
+    3 + KeywordsMax * (KeywordMax + 2),
+    "any keyword list (255 lines of 254 characters with CR LF line ends, and a byte-order mark)"};
+const Bound TableMax = {
+    KeywordsMax * KeywordMax + 1, "any keyword file (255 entries of 254 characters and the end mark)"};
+
+const Tool Lexikeys = {
+    "lexikeys",
+    "usage: lexikeys LISTFILE KEYWORDFILE\n"
+    "       lexikeys --list KEYWORDFILE LISTFILE\n"
+    "Compiles a keyword list, one keyword a line, into a keyword file,\n"
+    "or with --list writes a keyword file back as its list.\n",
+    "Options, before the names:\n"
+    "  --list      write the keyword file back as its list\n"
+    "  -h, --help  this text\n"
+    "  --version   the program's name and version\n"
+    "  --          the end of the options, before a name that begins with -\n"
+    "A name - reads standard input or writes standard output; a keyword file\n"
+    "is not written to a terminal.\n"};
+
+// Writes bytes as the whole of name; the status.
+int Written(const char *name, const std::string &bytes)
+{
+    std::string problem = WriteOutput(name, bytes);
+    return problem.empty() ? 0 : Fail(Lexikeys, problem);
+}
 
 struct Refusal {
     size_t line;          // or entry; 0 for none
@@ -43,46 +73,112 @@ std::vector<std::string> SplitLines(const std::string &text)
     return lines;
 }
 
-// Why the keyword on line number can't be in the table, or "".
-std::string CheckKeyword(const std::string &keyword, size_t number)
+// What keeps a keyword out of the table, at its column (the first
+// character's is 1), and what to do about it in the list.
+struct Problem {
+    size_t column;
+    std::string what;
+    std::string remedy;
+};
+
+// The character c as a message names it.
+std::string CharacterName(unsigned char c)
 {
-    for (unsigned char c : keyword) {
-        if (c < 0x20 || c > 0x7E)
-            return "character outside 0x20 to 0x7E";
-        if (c >= 'a' && c <= 'z')
-            return "lower-case letter (keywords are stored in upper case)";
-    }
-    if (keyword[0] == ' ' || (keyword[0] >= '0' && keyword[0] <= '9'))
-        return "keyword begins with a space or a digit, so it is never found";
-    if (keyword.size() > KeywordMax)
-        return "keyword longer than 254 characters";
-    if (number == NeverFound)
-        return "a keyword at entry 129 has token value 0 and is never found; leave it empty";
-    return "";
+    if (c == '\t')
+        return "a tab";
+    if (c == '\r')
+        return "a carriage return";
+    char name[16];
+    std::snprintf(name, sizeof name, "byte 0x%02X", c);
+    return name;
 }
 
-bool Compile(const std::vector<std::string> &lines, std::string &table, Refusal &refusal)
+// Why the keyword on line number can't be in the table, each reason once,
+// at the first column it holds for; none when it can.
+std::vector<Problem> ProblemsOf(const std::string &keyword, size_t number)
 {
-    if (lines.size() > KeywordsMax) {
-        refusal = {KeywordsMax + 1, 0, "more than 255 lines"};
-        return false;
+    if (keyword.find_first_not_of(' ') == std::string::npos)
+        return {{1, "a line of nothing but spaces", "an unused slot is an empty line: delete the spaces"}};
+    std::vector<Problem> problems;
+    size_t outside = keyword.size(), lower = keyword.size();
+    for (size_t at = keyword.size(); at-- > 0;) {
+        unsigned char c = static_cast<unsigned char>(keyword[at]);
+        if (c < 0x20 || c > 0x7E)
+            outside = at;
+        if (c >= 'a' && c <= 'z')
+            lower = at;
     }
+    if (keyword[0] == ' ')
+        problems.push_back({1, "the keyword begins with a space, so it is never found", "delete the space"});
+    if (keyword[0] >= '0' && keyword[0] <= '9')
+        problems.push_back({1, "the keyword begins with a digit, which is read as a number, so it is "
+                               "never found", "begin it with another character"});
+    if (number == NeverFound)
+        problems.push_back({1, "a keyword on line 129 has token value 0 and is never found",
+                            "leave the line empty"});
+    if (outside < keyword.size()) {
+        unsigned char c = static_cast<unsigned char>(keyword[outside]);
+        problems.push_back({outside + 1, CharacterName(c) + ", which no keyword holds (only the "
+                                         "characters 0x20 to 0x7E)",
+                            c == '\t' ? "write a space in its place"
+                            : c >= 0x80 ? "save the list as plain ASCII" : "delete it"});
+    }
+    if (lower < keyword.size())
+        problems.push_back({lower + 1, std::string("a lower-case \"") + keyword[lower] +
+                                           "\": keywords are stored in upper case", "write it in capitals"});
+    if (keyword.size() > KeywordMax)
+        problems.push_back({KeywordMax + 1, "the keyword is longer than 254 characters, which no keyword "
+                                            "file can hold", "shorten it"});
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const Problem &one, const Problem &other) { return one.column < other.column; });
+    return problems;
+}
+
+// A problem at its place in the list, with what to do.
+struct ListProblem {
+    size_t line;
+    Problem problem;
+};
+
+const char *const ByteOrderMark = "\xEF\xBB\xBF";
+
+// Compiles the list's text into table; answers every problem, in the order
+// of the list, and leaves table empty when there is one.
+std::vector<ListProblem> Compile(std::string text, std::string &table)
+{
+    std::vector<ListProblem> problems;
+    if (text.compare(0, 3, ByteOrderMark) == 0) {
+        problems.push_back({1, {1, "a UTF-8 byte-order mark", "delete the mark: save the list as plain ASCII"}});
+        text.erase(0, 3);
+    }
+    std::vector<std::string> lines = SplitLines(text);
     for (size_t n = 1; n <= lines.size(); n++) {
         const std::string &keyword = lines[n - 1];
         if (keyword.empty()) {
             table += StartBit;
             continue;
         }
-        std::string reason = CheckKeyword(keyword, n);
-        if (!reason.empty()) {
-            refusal = {n, 0, reason};
-            return false;
-        }
+        for (const Problem &problem : ProblemsOf(keyword, n))
+            problems.push_back({n, problem});
         table += static_cast<char>(keyword[0] | StartBit);
         table += keyword.substr(1);
     }
+    if (lines.size() > KeywordsMax) {
+        size_t filled = lines.size();
+        while (lines[filled - 1].empty())
+            filled--;
+        if (filled <= KeywordsMax)
+            problems.push_back({KeywordsMax + 1, {0, "more than 255 lines, only because of the empty lines "
+                                                     "at the end, from line " + std::to_string(filled + 1) + " on",
+                                                  "delete them"}});
+        else
+            problems.push_back({KeywordsMax + 1, {0, "more than 255 lines, more than a keyword file holds",
+                                                  "delete lines, or move keywords into empty ones"}});
+    }
     table += StartBit;
-    return true;
+    if (!problems.empty())
+        table.clear();
+    return problems;
 }
 
 // The keyword file's entries as list lines, the end mark left off; refused
@@ -117,9 +213,9 @@ bool Decompile(const std::string &table, std::vector<std::string> &lines, Refusa
             continue;
         }
         entry[0] = static_cast<char>(entry[0] & ~StartBit);
-        std::string reason = CheckKeyword(entry, n);
-        if (!reason.empty()) {
-            refusal = {n, starts[n - 1], reason};
+        std::vector<Problem> problems = ProblemsOf(entry, n);
+        if (!problems.empty()) {
+            refusal = {n, starts[n - 1], problems[0].what};
             return false;
         }
         lines.push_back(entry);
@@ -152,10 +248,16 @@ size_t AmbiguousBeside128(const std::vector<std::string> &lines)
     return 0;
 }
 
-// Warns about keywords that are never found and likely slips; the line
-// numbers are those of the list, also when it was made from a keyword file.
-void WarnAboutOrder(const std::vector<std::string> &lines, const char *list)
+// Warns about a list without keywords, about keywords that are never found,
+// and about likely slips: a trailing space, a double quote, a keyword on line
+// 128 that makes images ambiguous. The line numbers are those of the list,
+// also when it was made from a keyword file.
+void WarnAbout(const std::vector<std::string> &lines, const std::string &place)
 {
+    if (std::all_of(lines.begin(), lines.end(), [](const std::string &line) { return line.empty(); })) {
+        Warn(place, "the list holds no keywords: the keyword file is the end mark alone");
+        return;
+    }
     size_t twoByte = AmbiguousBeside128(lines);
     for (size_t j = 1; j <= lines.size(); j++) {
         const std::string &keyword = lines[j - 1];
@@ -164,41 +266,41 @@ void WarnAboutOrder(const std::vector<std::string> &lines, const char *list)
         size_t i = HiddenBehind(lines, j);
         if (i != 0 && lines[i - 1] == keyword)
             std::fprintf(stderr, "%s:%zu: warning: \"%s\" repeats line %zu and is never found\n",
-                         list, j, keyword.c_str(), i);
+                         place.c_str(), j, keyword.c_str(), i);
         else if (i != 0)
             std::fprintf(stderr, "%s:%zu: warning: \"%s\" is never found: \"%s\" on line %zu "
-                         "begins it and is found first\n", list, j, keyword.c_str(),
+                         "begins it and is found first\n", place.c_str(), j, keyword.c_str(),
                          lines[i - 1].c_str(), i);
         if (keyword.back() == ' ')
             std::fprintf(stderr, "%s:%zu: warning: \"%s\" ends with a space, so it is found only "
-                         "before a space\n", list, j, keyword.c_str());
+                         "before a space\n", place.c_str(), j, keyword.c_str());
+        size_t quote = keyword.find('"');
+        if (quote != std::string::npos)
+            std::fprintf(stderr, "%s:%zu:%zu: warning: \"%s\" holds a double quote, which opens no "
+                         "string where the keyword is found: strings then no longer protect their "
+                         "contents\n", place.c_str(), j, quote + 1, keyword.c_str());
         if (j == LastOneByte && twoByte != 0)
             std::fprintf(stderr, "%s:%zu: warning: images are ambiguous: 0xFF 0x%02zX is both "
                          "line %zu's two-byte token and this line's token before line %zu's; "
-                         "leave line 128 empty\n", list, j, twoByte - NeverFound + 0x80, twoByte,
+                         "leave line 128 empty\n", place.c_str(), j, twoByte - NeverFound + 0x80, twoByte,
                          twoByte - LastOneByte);
     }
 }
 
-bool WriteWhole(const char *name, const std::string &bytes)
-{
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
-}
-
 // Reads the file read whole into bytes, unless it is the file to be written
-// (by any name), which writing would destroy, or can't be read; says so then.
-bool ReadInput(const char *read, const char *written, std::string &bytes)
+// (by any name), which writing would destroy, or can't be read, or holds
+// more than bound allows; says so then.
+bool ReadUnlessWritten(const char *read, const char *written, const Bound &bound,
+                       std::string &bytes)
 {
-    if (SameFile(read, written)) {
-        std::fprintf(stderr, "lexikeys: %s is the same file as %s; refusing to overwrite it\n",
-                     written, read);
+    if (SameFile(written, read)) {
+        Fail(Lexikeys, OutputName(written) + " is the same file as " + InputName(read) +
+                           "; refusing to overwrite it");
         return false;
     }
-    if (!ReadWhole(read, bytes)) {
-        std::fprintf(stderr, "lexikeys: can't read %s: %s\n", read, std::strerror(errno));
+    std::string problem = ReadInput("", read, bound, bytes);
+    if (!problem.empty()) {
+        Fail(Lexikeys, problem);
         return false;
     }
     return true;
@@ -206,62 +308,65 @@ bool ReadInput(const char *read, const char *written, std::string &bytes)
 
 int CompileList(const char *list, const char *keywordFile)
 {
+    if (IsStreamName(keywordFile) && OutputIsTerminal())
+        return Fail(Lexikeys, "standard output is a terminal, and a keyword file is no text: "
+                              "redirect it to a file, or name the file");
     std::string text;
-    if (!ReadInput(list, keywordFile, text))
+    if (!ReadUnlessWritten(list, keywordFile, ListMax, text))
         return 1;
-    std::vector<std::string> lines = SplitLines(text);
     std::string table;
-    Refusal refusal;
-    if (!Compile(lines, table, refusal)) {
-        std::fprintf(stderr, "%s:%zu: %s\n", list, refusal.line, refusal.reason.c_str());
-        return 1;
+    const std::string place = InputPlace(list);
+    std::vector<ListProblem> problems = Compile(text, table);
+    for (const ListProblem &at : problems) {
+        std::string column = at.problem.column == 0 ? "" : std::to_string(at.problem.column) + ":";
+        std::fprintf(stderr, "%s:%zu:%s %s: %s\n", place.c_str(), at.line, column.c_str(),
+                     at.problem.what.c_str(), at.problem.remedy.c_str());
     }
-    WarnAboutOrder(lines, list);
-    if (!WriteWhole(keywordFile, table)) {
-        std::fprintf(stderr, "lexikeys: can't write %s\n", keywordFile);
+    if (!problems.empty())
         return 1;
-    }
-    return 0;
+    WarnAbout(SplitLines(text), place);
+    return Written(keywordFile, table);
 }
 
 int ListKeywordFile(const char *keywordFile, const char *list)
 {
     std::string table;
-    if (!ReadInput(keywordFile, list, table))
+    if (!ReadUnlessWritten(keywordFile, list, TableMax, table))
         return 1;
     std::vector<std::string> lines;
     Refusal refusal;
     if (!Decompile(table, lines, refusal)) {
+        const std::string place = InputPlace(keywordFile);
         if (refusal.line == 0)
-            std::fprintf(stderr, "%s: offset %zu: %s\n", keywordFile, refusal.offset,
+            std::fprintf(stderr, "%s: offset %zu: %s\n", place.c_str(), refusal.offset,
                          refusal.reason.c_str());
         else
-            std::fprintf(stderr, "%s: entry %zu at offset %zu: %s\n", keywordFile, refusal.line,
+            std::fprintf(stderr, "%s: entry %zu at offset %zu: %s\n", place.c_str(), refusal.line,
                          refusal.offset, refusal.reason.c_str());
         return 1;
     }
-    WarnAboutOrder(lines, list);
+    WarnAbout(lines, OutputPlace(list));
     std::string text;
     for (const std::string &line : lines)
         text += line + "\n";
-    if (!WriteWhole(list, text)) {
-        std::fprintf(stderr, "lexikeys: can't write %s\n", list);
-        return 1;
-    }
-    return 0;
+    return Written(list, text);
+}
+
+int Run(int argc, char **argv)
+{
+    CommandLine line;
+    int status = ReadCommandLine(Lexikeys, argc, argv, {"--list"}, line);
+    if (status >= 0)
+        return status;
+    if (line.names.size() != 2)
+        return WrongCommandLine(Lexikeys, "");
+    const char *from = line.names[0].c_str(), *to = line.names[1].c_str();
+    return line.options.empty() ? CompileList(from, to) : ListKeywordFile(from, to);
 }
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--list") == 0)
-        return ListKeywordFile(argv[2], argv[3]);
-    if (argc == 3 && std::strcmp(argv[1], "--list") != 0)
-        return CompileList(argv[1], argv[2]);
-    std::fprintf(stderr, "usage: lexikeys LISTFILE KEYWORDFILE\n"
-                         "       lexikeys --list KEYWORDFILE LISTFILE\n"
-                         "Compiles a keyword list, one keyword a line, into a keyword file,\n"
-                         "or with --list writes a keyword file back as its list.\n");
-    return 2;
+    return RunTool(Lexikeys, Run, argc, argv);
 }

@@ -1,85 +1,117 @@
 // main.cpp - lexilist [--tokens] IMAGEFILE LISTFILE [KEYWORDFILE]: the
 // files and messages around ListImage
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "companion/files.h"
+#include "companion/tool.h"
+#include "keywords/keywords.h"
 #include "lexilist/listing.h"
+#include "platform/platform.h"
 
 namespace {
 
 const char *const DefaultKeywords = "keywords.bin";
-const char *const ToStandardOutput = "-";
 
-const char *const Usage =
+// The largest inputs: an image that 16-bit links can address, and a keyword
+// file far larger than any table lexicrunch takes in practice.
+const Bound ImageMax = {65536, "any program image (its 16-bit links address no more)"};
+const Bound KeywordFileMax = {16 * 1024 * 1024, "any keyword file that lexilist reads (16 MiB)"};
+
+const Tool Lexilist = {
+    "lexilist",
     "usage: lexilist [--tokens] IMAGEFILE LISTFILE [KEYWORDFILE]\n"
     "Lists a program image as the listing that lexicrunch converts back to it.\n"
     "LISTFILE - writes to standard output; KEYWORDFILE defaults to keywords.bin.\n"
-    "--tokens shows every token in braces, a listing for reading only.\n";
+    "--tokens shows every token in braces, a listing for reading only.\n",
+    "Options, before the names:\n"
+    "  --tokens    every token in braces\n"
+    "  -h, --help  this text\n"
+    "  --version   the program's name and version\n"
+    "  --          the end of the options, before a name that begins with -\n"
+    "IMAGEFILE - reads standard input; the keyword file can't be standard input.\n"};
 
-int Fail(const std::string &message)
+// Why lexicrunch would refuse the keyword file, or ""; a line break in it,
+// which a keyword list has, is warned of at its place, as lexicrunch does.
+std::string CheckKeywordFile(const std::string &name, std::string &keywords)
 {
-    std::fprintf(stderr, "lexilist: %s\n", message.c_str());
-    return 1;
+    if (keywords.empty())
+        return "the keyword file " + name + " is empty: it holds no keyword table, and lexicrunch "
+               "refuses it with status 7";
+    InstallKeywords(reinterpret_cast<Byte *>(&keywords[0]), static_cast<unsigned>(keywords.size()));
+    bool holdsTable = HoldsKeywordTable() != 0;
+    size_t lineBreak = FindLineBreak();
+    InstallKeywords(nullptr, 0);
+    if (!holdsTable)
+        return "the keyword file " + name + " holds no keyword table (no byte with bit 7 set, or a zero "
+               "byte among its entries, as a text or a program image has), and lexicrunch refuses it "
+               "with status 23";
+    if (lineBreak < keywords.size()) {
+        size_t line = 1, lineStart = 0;
+        for (size_t at = 0; at < lineBreak; at++)
+            if (keywords[at] == '\n') {
+                line++;
+                lineStart = at + 1;
+            }
+        Warn(name + ":" + std::to_string(line) + ":" + std::to_string(lineBreak - lineStart + 1),
+             "a line break in the keyword file: it looks like a keyword list, which lexikeys compiles "
+             "into a keyword file");
+    }
+    return "";
 }
 
-bool WriteWhole(std::FILE *file, const std::string &bytes)
+int Run(int argc, char **argv)
 {
-    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
+    CommandLine line;
+    int status = ReadCommandLine(Lexilist, argc, argv, {"--tokens"}, line);
+    if (status >= 0)
+        return status;
+    const std::vector<std::string> &names = line.names;
+    if (names.size() < 2 || names.size() > 3)
+        return WrongCommandLine(Lexilist, "");
+    if (names.size() == 3 && IsStreamName(names[2].c_str()))
+        return WrongCommandLine(Lexilist, "the keyword file can't be standard input: -");
+    bool markTokens = !line.options.empty();
+    const std::string &imageName = names[0], &listName = names[1];
+    std::string keywordName = names.size() == 3 ? names[2] : DefaultKeywords;
+
+    std::string image, keywords;
+    std::string problem = ReadInput("", imageName, ImageMax, image);
+    if (!problem.empty())
+        return Fail(Lexilist, problem);
+    bool haveKeywords = true;
+    std::error_code unknown;   // a name that can't be looked at is read, and fails as unreadable
+    if (names.size() == 2 && !std::filesystem::exists(keywordName, unknown) && !unknown) {
+        Warn(Lexilist.name, std::string("no ") + DefaultKeywords + " here: listed without keywords");
+        haveKeywords = false;
+    } else if (!(problem = ReadInput("the keyword file ", keywordName, KeywordFileMax, keywords))
+                    .empty()) {
+        return Fail(Lexilist, problem);
+    }
+    if (haveKeywords && !(problem = CheckKeywordFile(keywordName, keywords)).empty())
+        return Fail(Lexilist, problem);
+
+    Listing listing = ListImage(image, keywords, markTokens);
+    const std::string imagePlace = InputPlace(imageName);
+    if (listing.refusal == Refusal::NotAnImage)
+        return Fail(Lexilist, InputName(imageName) + " is not a program image: " + listing.why);
+    if (listing.refusal == Refusal::TooManyKeywords)
+        return Fail(Lexilist, "the keyword file " + keywordName + " is not one: " + listing.why);
+    if (SameFile(listName.c_str(), imageName.c_str()))
+        return Fail(Lexilist, OutputName(listName) + " is the image file: it is not written over");
+    if (haveKeywords && SameFile(listName.c_str(), keywordName.c_str()))
+        return Fail(Lexilist, OutputName(listName) + " is the keyword file: it is not written over");
+    for (const Report &report : listing.reports)
+        std::fprintf(stderr, "%s: %s\n", imagePlace.c_str(), report.text.c_str());
+    problem = WriteOutput(listName, listing.text);
+    return problem.empty() ? 0 : Fail(Lexilist, problem);
 }
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    std::vector<std::string> args(argv + (argc > 0), argv + argc);
-    bool markTokens = !args.empty() && args[0] == "--tokens";
-    if (markTokens)
-        args.erase(args.begin());
-    if (args.size() < 2 || args.size() > 3 || (args[0].size() > 2 && args[0].compare(0, 2, "--") == 0)) {
-        std::fputs(Usage, stderr);
-        return 2;
-    }
-    const std::string &imageName = args[0], &listName = args[1];
-    std::string keywordName = args.size() == 3 ? args[2] : DefaultKeywords;
-
-    std::string image, keywords;
-    if (!ReadWhole(imageName, image))
-        return Fail("can't read " + imageName + ": " + std::strerror(errno));
-    bool haveKeywords = true;
-    std::error_code unknown;   // a name that can't be looked at is read, and fails as unreadable
-    if (args.size() == 2 && !std::filesystem::exists(keywordName, unknown) && !unknown) {
-        std::fprintf(stderr, "lexilist: no %s here: listed without keywords\n", DefaultKeywords);
-        haveKeywords = false;
-    } else if (!ReadWhole(keywordName, keywords)) {
-        return Fail("can't read the keyword file " + keywordName + ": " + std::strerror(errno));
-    }
-
-    Listing listing = ListImage(image, keywords, markTokens);
-    if (listing.refusal == Refusal::NotAnImage)
-        return Fail(imageName + " is not a program image: " + listing.why);
-    if (listing.refusal == Refusal::TooManyKeywords)
-        return Fail("the keyword file " + keywordName + " is not one: " + listing.why);
-    bool toOutput = listName == ToStandardOutput;
-    if (!toOutput && SameFile(listName, imageName))
-        return Fail(listName + " is the image file: it is not written over");
-    if (!toOutput && haveKeywords && SameFile(listName, keywordName))
-        return Fail(listName + " is the keyword file: it is not written over");
-    for (const Report &report : listing.reports)
-        std::fprintf(stderr, "%s: %s\n", imageName.c_str(), report.text.c_str());
-
-    if (toOutput)
-        return WriteWhole(stdout, listing.text) ? 0 : Fail("can't write the listing to standard output");
-    std::FILE *file = std::fopen(listName.c_str(), "wb");
-    if (file == nullptr)
-        return Fail("can't write " + listName + ": " + std::strerror(errno));
-    bool written = WriteWhole(file, listing.text);
-    int error = errno;         // the write's, before fclose sets its own
-    if (std::fclose(file) != 0 || !written)
-        return Fail("can't write " + listName + ": " + std::strerror(written ? errno : error));
-    return 0;
+    return RunTool(Lexilist, Run, argc, argv);
 }

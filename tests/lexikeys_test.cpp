@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
 #include "run_program.h"
 
@@ -82,22 +83,43 @@ TEST(Lexikeys, FullTableWithLine129Empty)
     EXPECT_EQ(Hex(table.substr(127, 3)), "CB 80 CB");
 }
 
+// Each refusal names the line, the column where one helps, the character
+// or the rule, and what to do.
 TEST(Lexikeys, RefusesNamingTheLine)
 {
+    const std::string outside = ", which no keyword holds (only the characters 0x20 to 0x7E): ";
     const struct {
         const char *name;
         std::string list;
-        const char *line;
+        std::string message;
     } cases[] = {
-        {"lower case", "PRINT\nGoto\n", "LIST.TXT:2:"},
-        {"tab", "PRINT\nGO\tTO\n", "LIST.TXT:2:"},
-        {"delete character", "PRINT\x7F\n", "LIST.TXT:1:"},
-        {"byte above 0x7E", "A\nB\nPR\xC9NT\n", "LIST.TXT:3:"},
-        {"leading space", " PRINT\n", "LIST.TXT:1:"},
-        {"leading digit", "A\n1ST\n", "LIST.TXT:2:"},
-        {"keyword on line 129", Ks(128) + "K129\n", "LIST.TXT:129:"},
-        {"255 characters", std::string(255, 'K') + "\n", "LIST.TXT:1:"},
-        {"256 lines", Ks(256), "LIST.TXT:256:"},
+        {"lower case", "PRINT\nGoto\n",
+         "LIST.TXT:2:2: a lower-case \"o\": keywords are stored in upper case: write it in capitals\n"},
+        {"tab", "PRINT\nGO\tTO\n", "LIST.TXT:2:3: a tab" + outside + "write a space in its place\n"},
+        {"delete character", "PRINT\x7F\n", "LIST.TXT:1:6: byte 0x7F" + outside + "delete it\n"},
+        {"control character", "PRINT\nA\x01\n", "LIST.TXT:2:2: byte 0x01" + outside + "delete it\n"},
+        {"a carriage return inside a line", "A\rB\r\n", "LIST.TXT:1:2: a carriage return" + outside +
+         "delete it\n"},
+        {"byte above 0x7E", "A\nB\nPR\xC9NT\n", "LIST.TXT:3:3: byte 0xC9" + outside +
+         "save the list as plain ASCII\n"},
+        {"a UTF-8 byte-order mark", "\xEF\xBB\xBFPRINT\r\nGOTO\r\n",
+         "LIST.TXT:1:1: a UTF-8 byte-order mark: delete the mark: save the list as plain ASCII\n"},
+        {"leading space", " PRINT\n",
+         "LIST.TXT:1:1: the keyword begins with a space, so it is never found: delete the space\n"},
+        {"a line of spaces", "A\n   \nB\n", "LIST.TXT:2:1: a line of nothing but spaces: an unused slot is "
+         "an empty line: delete the spaces\n"},
+        {"leading digit", "A\n1ST\n", "LIST.TXT:2:1: the keyword begins with a digit, which is read as a "
+         "number, so it is never found: begin it with another character\n"},
+        {"keyword on line 129", Ks(128) + "K129\n", "LIST.TXT:129:1: a keyword on line 129 has token "
+         "value 0 and is never found: leave the line empty\n"},
+        {"255 characters", std::string(255, 'K') + "\n", "LIST.TXT:1:255: the keyword is longer than 254 "
+         "characters, which no keyword file can hold: shorten it\n"},
+        {"256 lines", Ks(256), "LIST.TXT:256: more than 255 lines, more than a keyword file holds: delete "
+         "lines, or move keywords into empty ones\n"},
+        {"256 lines, the last one empty", Ks(255) + "\n", "LIST.TXT:256: more than 255 lines, only because "
+         "of the empty lines at the end, from line 256 on: delete them\n"},
+        {"300 lines, from 201 on empty", Ks(200) + std::string(100, '\n'), "LIST.TXT:256: more than 255 "
+         "lines, only because of the empty lines at the end, from line 201 on: delete them\n"},
     };
     for (const auto &test : cases) {
         SCOPED_TRACE(test.name);
@@ -105,8 +127,36 @@ TEST(Lexikeys, RefusesNamingTheLine)
         RunResult result = Compile(dir, test.list);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(ReadBytes(dir.File("KW.BIN")), OldTable);
-        EXPECT_EQ(result.errors.rfind(test.line, 0), 0u) << result.errors;
-        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1);
+        EXPECT_EQ(result.errors, test.message);
+    }
+}
+
+// Every refused line is named in one run, each of its reasons once, in the
+// order of the list; nothing is written.
+TEST(Lexikeys, RefusesEveryLineAtOnce)
+{
+    std::vector<std::string> keywords = Join({"PRINT", "Go\tTO", "  ", "GOTO", "1ST"},
+                                             NumberedKeywords("K", 6, 256));
+    std::string list;
+    for (const std::string &keyword : keywords)
+        list += keyword + "\n";   // line 129 too
+    const std::vector<std::string> places = {
+        "LIST.TXT:2:2: a lower-case \"o\"", "LIST.TXT:2:3: a tab", "LIST.TXT:3:1: a line of nothing but spaces",
+        "LIST.TXT:5:1: the keyword begins with a digit", "LIST.TXT:129:1: a keyword on line 129",
+        "LIST.TXT:256: more than 255 lines"};
+    TempDir dir;
+    WriteBytes(dir.File("LIST.TXT"), list);
+    WriteBytes(dir.File("KW.BIN"), OldTable);
+    const std::map<std::string, std::string> before = FilesIn(dir.Path());
+    RunResult result = RunProgram(LEXIKEYS_PATH, dir.Path(), {"LIST.TXT", "KW.BIN"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(FilesIn(dir.Path()), before);
+    std::vector<std::string> said;
+    for (size_t at = 0, end; (end = result.errors.find('\n', at)) != std::string::npos; at = end + 1)
+        said.push_back(result.errors.substr(at, end - at));
+    ASSERT_EQ(said.size(), places.size()) << result.errors;
+    for (size_t k = 0; k < places.size(); k++) {
+        EXPECT_EQ(said[k].rfind(places[k], 0), 0u) << said[k];
     }
 }
 
@@ -244,8 +294,9 @@ TEST(Lexikeys, ListRefusesWhatCompilingWouldNotGiveBack)
 }
 
 // Keywords that are never found, or found only in part of the places meant,
-// are written all the same, with a warning that names the line and the
-// line that causes it; --list gives the same warnings about its list.
+// keywords that upset strings and a list without keywords are written all
+// the same, with a warning that names the line and the line that causes
+// it; --list gives the same warnings about its list.
 TEST(Lexikeys, WarnsAboutTheOrder)
 {
     const struct {
@@ -265,6 +316,9 @@ TEST(Lexikeys, WarnsAboutTheOrder)
         {"line 128 and a keyword past 129 beside an empty line",   // 130 beside line 2
          "A\n" + std::string(126, '\n') + "^\n\nFOO\n", "", ""},
         {"line 128 empty", NumberedList(127) + "\n\nK130\n", "", ""},
+        {"a double quote", "A\nPR\"INT\n", "LIST.TXT:2:3: warning:", "strings then no longer protect"},
+        {"empty list", "", "LIST.TXT: warning:", "holds no keywords"},
+        {"only unused slots", "\n\n\n", "LIST.TXT: warning:", "holds no keywords"},
         {"the example", ReadBytes(ExampleList), "", ""},
     };
     for (const auto &test : cases) {

@@ -2,7 +2,9 @@
 // program on files, in both directions with lexicrunch
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <filesystem>
 #include <set>
 #include <sys/stat.h>
@@ -307,7 +309,8 @@ TEST(Lexilist, CommandLineAndFiles)
         {"no arguments", {}, 2, Usage, OldListing},
         {"one argument", {"IMG"}, 2, Usage, OldListing},
         {"four arguments", {"IMG", "LIST.BAS", "KW.BIN", "MORE"}, 2, Usage, OldListing},
-        {"an unknown option", {"--tok", "IMG", "LIST.BAS"}, 2, Usage, OldListing},
+        {"an unknown option", {"--tok", "IMG", "LIST.BAS"}, 2, "lexilist: unknown option: --tok\n" + std::string(Usage),
+         OldListing},
         {"no image", {"NONE.IMG", "LIST.BAS", "KW.BIN"}, 1, "lexilist: can't read NONE.IMG: ", OldListing},
         {"image is a folder", {"DIR", "LIST.BAS", "KW.BIN"}, 1, "lexilist: can't read DIR: ", OldListing},
         {"no image but a listing", {"BAD.IMG", "LIST.BAS", "KW.BIN"}, 1,
@@ -342,6 +345,8 @@ TEST(Lexilist, CommandLineAndFiles)
         mkdir(dir.File("DIR").c_str(), 0700);
         ASSERT_EQ(symlink("IMG", dir.File("LINK").c_str()), 0);
         ASSERT_EQ(link(dir.File("KW.BIN").c_str(), dir.File("KWLINK").c_str()), 0);
+        std::map<std::string, std::string> expected = FilesIn(dir.Path());
+        expected["LIST.BAS"] = test.listing;
         RunResult result = RunLexilist(dir, test.args);
         EXPECT_EQ(result.status, test.status);
         EXPECT_EQ(result.output, "");
@@ -349,9 +354,79 @@ TEST(Lexilist, CommandLineAndFiles)
         if (test.errors.empty()) {
             EXPECT_EQ(result.errors, "");
         }
-        EXPECT_EQ(ReadBytes(dir.File("LIST.BAS")), test.listing);
-        EXPECT_EQ(ReadBytes(dir.File("IMG")), image);
-        EXPECT_EQ(ReadBytes(dir.File("KW.BIN")), SmallTable());
+        EXPECT_EQ(FilesIn(dir.Path()), expected);
+    }
+}
+
+// A keyword file that lexicrunch refuses is refused before anything is
+// written, with the status lexicrunch gives it: the names slipped, a text or
+// an image in its place, a NUL inside an entry.
+TEST(Lexilist, RefusesKeywordFilesThatLexicrunchRefuses)
+{
+    const struct {
+        const char *name;
+        std::vector<std::string> args;   // KW.BIN holds the table, K.BIN the case's keyword file
+        std::string keywords;
+        int lexicrunchStatus;
+    } cases[] = {
+        {"names slipped: the listing for the keyword file", {"IMG", "KW.BIN", "K.BIN"}, "10 PRINT 1\n", 23},
+        {"an image", {"IMG", "LIST.BAS", "K.BIN"}, ImageOf({{10, FromHex("80 20 31")}}), 23},
+        {"a keyword list", {"IMG", "LIST.BAS", "K.BIN"}, "PRINT\nGOTO\nGO\nREM\n", 23},
+        {"a NUL inside an entry", {"IMG", "LIST.BAS", "K.BIN"}, FromHex("D0 52 49 00 4E 54 80"), 23},
+        {"empty", {"IMG", "LIST.BAS", "K.BIN"}, "", 7},
+        {"the default keyword file an image", {"IMG", "LIST.BAS"}, ImageOf({{10, FromHex("80 20 31")}}), 23},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        TempDir dir;
+        WriteBytes(dir.File("IMG"), ImageOf({{10, FromHex("80 20 31")}}));
+        WriteBytes(dir.File("KW.BIN"), SmallTable());
+        WriteBytes(dir.File("LIST.BAS"), OldListing);
+        WriteBytes(dir.File("IN.BAS"), "10 PRINT 1\n");
+        const std::string named = test.args.size() == 3 ? "K.BIN" : "keywords.bin";
+        WriteBytes(dir.File(named), test.keywords);
+        const std::map<std::string, std::string> before = FilesIn(dir.Path());
+        RunResult result = RunLexilist(dir, test.args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.errors.rfind("lexilist: the keyword file " + named + " ", 0), 0u) << result.errors;
+        EXPECT_NE(result.errors.find("lexicrunch refuses it with status " +
+                                     std::to_string(test.lexicrunchStatus) + "\n"),
+                  std::string::npos) << result.errors;
+        EXPECT_EQ(FilesIn(dir.Path()), before);
+        std::vector<std::string> convert = {"IN.BAS", "OUT.IMG"};
+        if (test.args.size() == 3)
+            convert.push_back(named);
+        EXPECT_EQ(RunLexicrunch(dir.Path(), convert).status, test.lexicrunchStatus);
+    }
+}
+
+// A line break after the first start byte is warned of at its place, as
+// lexicrunch warns of it; the image is listed.
+TEST(Lexilist, WarnsOfALineBreakInTheKeywordFile)
+{
+    const struct {
+        const char *name;
+        std::string keywords;
+        const char *place;
+    } cases[] = {
+        {"a line feed", "\xD0RINT\nGOTO\x80", "K.BIN:1:6: "},
+        {"a carriage return", "\xC1\x80\xC2" "B\r\nC\x80", "K.BIN:1:5: "},
+        {"on a later line", "PRINT\nGO\xD4O\nREM\n\x80", "K.BIN:2:5: "},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        TempDir dir;
+        WriteBytes(dir.File("IMG"), ImageOf({{10, "Z"}}));
+        WriteBytes(dir.File("IN.BAS"), "10 Z\n");
+        WriteBytes(dir.File("K.BIN"), test.keywords);
+        RunResult listed = RunLexilist(dir, {"IMG", "-", "K.BIN"});
+        RunResult converted = RunLexicrunch(dir.Path(), {"IN.BAS", "OUT.IMG", "K.BIN"});
+        EXPECT_EQ(listed.status, 0);
+        EXPECT_EQ(listed.output, "10 Z\n");
+        EXPECT_EQ(listed.errors.rfind(std::string(test.place) + "warning: a line break", 0), 0u) << listed.errors;
+        EXPECT_EQ(std::count(listed.errors.begin(), listed.errors.end(), '\n'), 1);
+        EXPECT_EQ(converted.status, 0);
+        EXPECT_EQ(listed.errors, converted.errors);
     }
 }
 
@@ -363,7 +438,7 @@ TEST(Lexilist, StandardOutputAndNoDefaultKeywordFile)
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, "10 {#80} 1\n0\n5 B\n");
     EXPECT_EQ(result.errors,
-              "lexilist: no keywords.bin here: listed without keywords\n"
+              "lexilist: warning: no keywords.bin here: listed without keywords\n"
               "IMG: line 10 at offset 0: token value 0x80 has no keyword in the table\n"
               "IMG: line 5 at offset 8: stored after line 10: a deletion line 0 before it keeps it there\n");
 }
@@ -376,7 +451,7 @@ TEST(Lexilist, WriteFails)
     WriteBytes(dir.File("IMG"), ImageOf({{10, "A"}}));
     RunResult result = RunLexilist(dir, {"IMG", "/dev/full"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.errors.rfind("lexilist: no keywords.bin here", 0), 0u);
+    EXPECT_EQ(result.errors.rfind("lexilist: warning: no keywords.bin here", 0), 0u);
     EXPECT_NE(result.errors.find("lexilist: can't write /dev/full: "), std::string::npos) << result.errors;
 }
 

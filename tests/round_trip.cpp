@@ -6,7 +6,8 @@
 namespace {
 
 // The lines of errors that say something else than that lines are out of
-// order or that there is no default keyword file.
+// order, that there is no default keyword file, or that the keyword file
+// (an image serving as its own, say) holds a line break.
 std::string OtherReports(const std::string &errors)
 {
     std::string other;
@@ -14,7 +15,8 @@ std::string OtherReports(const std::string &errors)
     for (size_t end; (end = errors.find('\n', at)) != std::string::npos; at = end + 1) {
         std::string line = errors.substr(at, end - at);
         if (line.find(": a deletion line 0 before it keeps it there") == std::string::npos
-            && line != "lexilist: no keywords.bin here: listed without keywords")
+            && line.find(": warning: a line break in the keyword file: ") == std::string::npos
+            && line != "lexilist: warning: no keywords.bin here: listed without keywords")
             other += line + "\n";
     }
     return other + errors.substr(at);

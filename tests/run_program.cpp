@@ -26,6 +26,11 @@ const char *const FailingClose = FAILING_CLOSE_PATH;
 const char *const FailingClose = "";
 #endif
 
+std::vector<std::string> FailingCloseEnvironment()
+{
+    return {"LD_PRELOAD=" + std::string(FailingClose), "ASAN_OPTIONS=verify_asan_link_order=0"};
+}
+
 std::vector<std::string> CorpusListings()
 {
     std::vector<std::string> names;
@@ -129,15 +134,20 @@ RunResult RunProgram(const std::string &program, const std::string &dir,
         argv.push_back(nullptr);
         if (chdir(dir.c_str()) != 0)
             _exit(126);
-        int output = outputEnds[1];
+        int input = inputEnds[0], output = outputEnds[1];
+        if (!setup.inputFrom.empty() && (input = open(setup.inputFrom.c_str(), O_RDONLY)) < 0)
+            _exit(125);
         if (!setup.outputOn.empty() && (output = open(setup.outputOn.c_str(), O_RDWR)) < 0)
             _exit(125);
-        dup2(inputEnds[0], STDIN_FILENO);
+        dup2(input, STDIN_FILENO);
         dup2(output, STDOUT_FILENO);
         dup2(errorEnds[1], STDERR_FILENO);
         for (int end : {inputEnds[0], inputEnds[1], outputEnds[0], outputEnds[1], errorEnds[0],
                         errorEnds[1]})
             close(end);
+        for (int opened : {input, output})
+            if (opened > STDERR_FILENO && opened != inputEnds[0] && opened != outputEnds[1])
+                close(opened);
         for (const std::string &variable : setup.environment)
             putenv(const_cast<char *>(variable.c_str()));
         if (setup.fileSizeLimit >= 0) {

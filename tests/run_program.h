@@ -36,6 +36,7 @@ std::map<std::string, std::string> FilesIn(const std::string &folder);
 // What a run gets besides its arguments.
 struct RunSetup {
     std::string input;                     // standard input's bytes, through a pipe
+    std::string inputFrom;                 // or this file, opened as <NAME does
     std::vector<std::string> environment;  // NAME=VALUE, added to the test's own
     long long fileSizeLimit = -1;          // bytes a file may grow to (ulimit -f); -1 none
     bool outputToTerminal = false;         // standard output a pseudo-terminal, read as output
@@ -52,6 +53,9 @@ RunResult RunLexicrunch(const std::string &dir, const std::vector<std::string> &
 // The library that makes the close of a regular file opened for writing
 // fail with EIO, as a full disk or a lost server can: LD_PRELOAD=it.
 extern const char *const FailingClose;
+
+// The environment that preloads FailingClose, also into a sanitizer build.
+std::vector<std::string> FailingCloseEnvironment();
 
 extern const char *const BannerText;
 

@@ -4,6 +4,7 @@
 // the read-only attribute, names that differ only in case, the .zip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +62,34 @@ RunResult RunUnderWine(const std::string &program, const std::string &dir,
     args.insert(args.begin(), program);
     return RunProgram(WINE_PATH, dir, args, setup);
 }
+
+// path as Wine's drive Z:, the root folder, names it.
+std::string OnDriveZ(const std::string &path)
+{
+    std::string name = "Z:" + path;
+    std::replace(name.begin(), name.end(), '/', '\\');
+    return name;
+}
+
+// The drive Y: of the Wine prefix, a second name for folder while it lasts.
+class DriveY {
+public:
+    explicit DriveY(const std::string &folder) : link_(std::string(WINE_PREFIX) + "/dosdevices/y:")
+    {
+        fs::remove(link_);
+        fs::create_directory_symlink(folder, link_);
+    }
+    ~DriveY()
+    {
+        std::error_code ignored;
+        fs::remove(link_, ignored);
+    }
+    DriveY(const DriveY &) = delete;
+    DriveY &operator=(const DriveY &) = delete;
+
+private:
+    std::string link_;
+};
 
 // text with every line feed as CR LF, as the Windows C library prints it.
 std::string WithCarriageReturns(const std::string &text)
@@ -265,6 +294,79 @@ TEST(WindowsCompanions, LexilistWritesTheSameListing)
     EXPECT_EQ(got.status, console.status);
     EXPECT_EQ(WithoutCarriageReturns(got.errors), console.errors);
     EXPECT_EQ(Hex(ReadBytes(dir.File("WIN.BAS"))), Hex(ReadBytes(dir.File("CON.BAS"))));
+}
+
+// - is raw bytes both ways: no CR before a line feed written, and an image
+// read whole whatever bytes it holds (CR LF, Ctrl-Z).
+TEST(WindowsCompanions, StandardStreamsInBinary)
+{
+    const std::string image = ImageOf({{26, "A"}, {2573, "B"}});   // 1A 00 and 0D 0A
+    const std::string list = "PRINT\nGOTO\nGO\nREM\n";
+    const struct {
+        const char *name;
+        std::string program;
+        std::vector<std::string> args;
+        std::string input;
+        std::string output;
+    } cases[] = {
+        {"a listing to standard output", Lexilist, {"IMG", "-", "KW.BIN"}, "", "10 PRINT 1\n"},
+        {"an image from standard input", Lexilist, {"-", "-", "KW.BIN"}, image, "26 A\n2573 B\n"},
+        {"a keyword file to standard output", Lexikeys, {"LIST.TXT", "-"}, "", SmallTable()},
+        {"a list from standard input", Lexikeys, {"-", "-"}, "PRINT\r\nGOTO\r\nGO\r\nREM\r\n",
+         SmallTable()},
+        {"a list to standard output", Lexikeys, {"--list", "-", "-"}, SmallTable(), list},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        TempDir dir;
+        WriteBytes(dir.File("IMG"), ImageOf({{10, FromHex("80 20 31")}}));
+        WriteBytes(dir.File("KW.BIN"), SmallTable());
+        WriteBytes(dir.File("LIST.TXT"), list);
+        RunSetup setup;
+        setup.input = test.input;
+        RunResult got = RunUnderWine(test.program, dir.Path(), test.args, setup);
+        EXPECT_EQ(got.status, 0) << got.errors;
+        EXPECT_EQ(Hex(got.output), Hex(test.output));
+    }
+}
+
+// Windows knows a file by its volume and index, so the folder under a
+// second drive letter is the same folder: every program refuses an output
+// named by Z: that is an input named by Y:, and every file stays as it was.
+TEST(WindowsFiles, SameFileByAnotherDrive)
+{
+    TempDir dir;
+    WritePrintOne(dir.Path());
+    WriteBytes(dir.File("LIST.TXT"), "PRINT\r\nGOTO\r\nGO\r\nREM\r\n");
+    WriteBytes(dir.File("IMG"), ImageOf({{10, FromHex("80 20 31")}}));
+    DriveY drive(dir.Path());
+    const std::string z = OnDriveZ(dir.Path()) + "\\";
+    const struct {
+        const char *name;
+        std::string program;
+        std::vector<std::string> args;
+        int status;
+        const char *said;   // on standard output or standard error
+    } cases[] = {
+        {"lexicrunch, the listing", Lexicrunch, {"Y:\\IN.BAS", z + "IN.BAS", "Y:\\KW.BIN"}, 21,
+         "The output file is the input file."},
+        {"lexicrunch, the keyword file", Lexicrunch, {"Y:\\IN.BAS", z + "KW.BIN", "Y:\\KW.BIN"}, 22,
+         "The output file is the keyword file."},
+        {"lexikeys, the list", Lexikeys, {"Y:\\LIST.TXT", z + "LIST.TXT"}, 1, "the same file"},
+        {"lexikeys --list, the keyword file", Lexikeys, {"--list", "Y:\\KW.BIN", z + "KW.BIN"}, 1,
+         "the same file"},
+        {"lexilist, the image", Lexilist, {"Y:\\IMG", z + "IMG", "Y:\\KW.BIN"}, 1, "is the image file"},
+        {"lexilist, the keyword file", Lexilist, {"Y:\\IMG", z + "KW.BIN", "Y:\\KW.BIN"}, 1,
+         "is the keyword file"},
+    };
+    const std::map<std::string, std::string> before = FilesIn(dir.Path());
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        RunResult got = RunUnderWine(test.program, dir.Path(), test.args);
+        EXPECT_EQ(got.status, test.status);
+        EXPECT_NE((got.output + got.errors).find(test.said), std::string::npos) << got.output << got.errors;
+        EXPECT_EQ(FilesIn(dir.Path()), before);
+    }
 }
 
 TEST(WindowsZip, UnpackedProgramsConvertTheExample)

@@ -1,0 +1,40 @@
+// tool.h - what the companion tools (lexikeys, lexilist) share around their
+// work: the command line, the messages, and a run that no exception ends
+#ifndef COMPANION_TOOL_H
+#define COMPANION_TOOL_H
+#include <string>
+#include <vector>
+
+struct Tool {
+    const char *name;      // as in its messages and --version
+    const char *usage;     // the usage lines, each ending in a line feed
+    const char *options;   // what --help adds to them
+};
+
+struct CommandLine {
+    std::vector<std::string> options;   // the tool's own options, as given
+    std::vector<std::string> names;     // the names after them
+};
+
+// Takes the options in front of the names: -h and --help (the usage and the
+// options on standard output), --version, -- (the end of the options, so
+// that a name may begin with -) and those in own. Answers -1 to go on, or
+// the status that ends the run: 0 after --help or --version, 2 after an
+// unknown option or an option after a name (WrongCommandLine). - is a name.
+int ReadCommandLine(const Tool &tool, int argc, char **argv, const std::vector<std::string> &own,
+                    CommandLine &line);
+
+// Says problem, when there is one, and the usage on standard error: status 2.
+int WrongCommandLine(const Tool &tool, const std::string &problem);
+
+// Says "NAME: message" on standard error: status 1.
+int Fail(const Tool &tool, const std::string &message);
+
+// Says "NAME: warning: message" on standard error, or "PLACE: warning: ..."
+// with the place of what it is about.
+void Warn(const std::string &place, const std::string &message);
+
+// run(argc, argv), as the tool's main: an exception that ends it, running
+// out of memory above all, is said (status 1) rather than left to abort.
+int RunTool(const Tool &tool, int (*run)(int, char **), int argc, char **argv);
+#endif
