@@ -75,6 +75,11 @@ public:
     {
         return CountKeywordEntries();
     }
+    // A table at all, as lexicrunch takes it; none when there is no file.
+    bool HoldsTable() const
+    {
+        return bytes_.empty() || HoldsKeywordTable();
+    }
     // The keyword with that token value, or null when the table has none that
     // a listing can hold.
     const std::string *Keyword(unsigned token) const
@@ -617,6 +622,13 @@ Listing ListImage(const std::string &image, const std::string &keywords, bool ma
 {
     Listing listing;
     Table table(keywords);
+    if (!table.HoldsTable()) {
+        listing.refusal = Refusal::NoKeywordTable;
+        listing.why = "it holds no keyword table (no byte with bit 7 set, or a zero byte among its "
+                      "entries, as a text or a program image has), and lexicrunch refuses it with "
+                      "status 23";
+        return listing;
+    }
     if (table.StartBytes() > EntriesMax) {
         listing.refusal = Refusal::TooManyKeywords;
         listing.why = "it holds more than 255 keywords";

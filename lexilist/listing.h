@@ -35,6 +35,7 @@ struct Report {
 enum class Refusal {
     None,
     NotAnImage,         // the file is empty, or its first record isn't whole
+    NoKeywordTable,     // the keyword file holds none, as lexicrunch reads it
     TooManyKeywords     // the keyword file has more than 256 start bytes
 };
 

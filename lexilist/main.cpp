@@ -33,21 +33,17 @@ const Tool Lexilist = {
     "  --          the end of the options, before a name that begins with -\n"
     "IMAGEFILE - reads standard input; the keyword file can't be standard input.\n"};
 
-// Why lexicrunch would refuse the keyword file, or ""; a line break in it,
-// which a keyword list has, is warned of at its place, as lexicrunch does.
+// Why lexicrunch would refuse the keyword file for being empty, or ""; a
+// line break in it, which a keyword list has, is warned of at its place, as
+// lexicrunch does. ListImage refuses a file that holds no table.
 std::string CheckKeywordFile(const std::string &name, std::string &keywords)
 {
     if (keywords.empty())
         return "the keyword file " + name + " is empty: it holds no keyword table, and lexicrunch "
                "refuses it with status 7";
     InstallKeywords(reinterpret_cast<Byte *>(&keywords[0]), static_cast<unsigned>(keywords.size()));
-    bool holdsTable = HoldsKeywordTable() != 0;
-    size_t lineBreak = FindLineBreak();
+    size_t lineBreak = HoldsKeywordTable() ? FindLineBreak() : keywords.size();
     InstallKeywords(nullptr, 0);
-    if (!holdsTable)
-        return "the keyword file " + name + " holds no keyword table (no byte with bit 7 set, or a zero "
-               "byte among its entries, as a text or a program image has), and lexicrunch refuses it "
-               "with status 23";
     if (lineBreak < keywords.size()) {
         size_t line = 1, lineStart = 0;
         for (size_t at = 0; at < lineBreak; at++)
@@ -97,6 +93,8 @@ int Run(int argc, char **argv)
     const std::string imagePlace = InputPlace(imageName);
     if (listing.refusal == Refusal::NotAnImage)
         return Fail(Lexilist, InputName(imageName) + " is not a program image: " + listing.why);
+    if (listing.refusal == Refusal::NoKeywordTable)
+        return Fail(Lexilist, "the keyword file " + keywordName + " " + listing.why);
     if (listing.refusal == Refusal::TooManyKeywords)
         return Fail(Lexilist, "the keyword file " + keywordName + " is not one: " + listing.why);
     if (SameFile(listName.c_str(), imageName.c_str()))
