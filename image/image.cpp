@@ -182,11 +182,6 @@ void InsertLineText(const Byte *text, DWord count)
     BehindEnd = Here();
 }
 
-int LineFits(DWord count)
-{
-    return (DWord)ProgramEnd + 4 + count <= ProgramLimit;
-}
-
 static DWord LineNumberAt(unsigned int at)
 {
     return NumberAt(at) == 0 ? NoLine : (DWord)NumberAt(at);

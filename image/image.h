@@ -22,9 +22,6 @@ void  InsertLineHeader(DWord number);
 /* Inserts an empty link and the low 16 bits of number at InsertPos. */
 void  InsertLineText(const Byte *text, DWord count);
 /* Inserts count bytes, the zero byte that ends the record included. */
-int   LineFits(DWord count);
-/* Nonzero when a record with count bytes after its header still leaves the
-   program within ProgramLimit. */
 
 DWord GetLineNumber(void);
 /* Number of the record at InsertPos; NoLine at the end of the program. */

@@ -253,36 +253,22 @@ TEST(Image, DeleteLineKeepsInsertPosOnItsRecord)
     }
 }
 
-TEST(Image, LineFitsKeepsTheProgramWithinItsLimit)
-{
-    struct Fit { std::vector<Op> ops; DWord count; bool fits; };
-    const Fit cases[] = {
-        {{}, ProgramLimit - 4, true},
-        {{}, ProgramLimit - 3, false},
-        {{{10, "41"}}, ProgramLimit - 10, true},
-        {{{10, "41"}}, ProgramLimit - 9, false},
-        {{{10, "41"}, {10, nullptr}}, ProgramLimit - 4, true},
-    };
-    for (const Fit &test : cases) {
-        ClearImage();
-        Apply(test.ops);
-        EXPECT_EQ(LineFits(test.count) != 0, test.fits) << test.count << " bytes after " << test.ops.size() << " ops";
-    }
-}
-
-// PutLine counts the record it replaces as gone; a line that does not fit
-// changes nothing.
+// PutLine counts the record it replaces as gone, and one removed before; a
+// line that does not fit changes nothing.
 TEST(Image, PutLineKeepsTheProgramWithinItsLimit)
 {
-    struct Fit { DWord held; DWord number; DWord count; bool fits; };
+    struct Fit { DWord held; bool removed; DWord number; DWord count; bool fits; };
     const Fit cases[] = {
-        {0, 10, ProgramLimit - 4, true},
-        {0, 10, ProgramLimit - 3, false},
-        {ProgramLimit - 4, 10, ProgramLimit - 4, true},
-        {ProgramLimit - 4, 10, ProgramLimit - 3, false},
-        {ProgramLimit - 4, 20, 2, false},
-        {ProgramLimit - 10, 20, 2, true},
-        {ProgramLimit - 10, 20, 3, false},
+        {0, false, 10, ProgramLimit - 4, true},
+        {0, false, 10, ProgramLimit - 3, false},
+        {ProgramLimit - 4, false, 10, ProgramLimit - 4, true},
+        {ProgramLimit - 4, false, 10, ProgramLimit - 3, false},
+        {ProgramLimit - 4, false, 20, 2, false},
+        {ProgramLimit - 10, false, 20, 2, true},
+        {ProgramLimit - 10, false, 20, 3, false},
+        {2, false, 20, ProgramLimit - 10, true},
+        {2, false, 20, ProgramLimit - 9, false},
+        {2, true, 20, ProgramLimit - 4, true},
     };
     for (const Fit &test : cases) {
         ClearImage();
@@ -290,6 +276,8 @@ TEST(Image, PutLineKeepsTheProgramWithinItsLimit)
             std::string held = std::string(test.held - 1, 'A') + '\0';
             ASSERT_TRUE(PutLine(10, reinterpret_cast<const Byte *>(held.data()), test.held));
         }
+        if (test.removed)
+            DeleteLine(10);
         std::string before = Hex(ProgramBuffer, ProgramBufferSize);
         DWord insertPos = InsertPos;
         std::string text = std::string(test.count - 1, 'B') + '\0';
