@@ -10,8 +10,8 @@
 #define ByteWidth   5U             /* {#hh}: a byte shown by its value */
 #define FirstColumn ((DWord)1)
 
-char         LineBuffer[LineMax + 1];
-unsigned int LineLength;
+static char         LineBuffer[LineMax + 1];   /* the line being gathered */
+static unsigned int LineLength;                /* its number of characters */
 DWord        LineNumber;
 DWord        PrevLineNumber;
 Byte         LastChar;

@@ -8,8 +8,6 @@
 #define CrunchMax 248U             /* bytes of crunched text; the buffer has one more for the zero */
 #define TwoByteMark 0xFFU          /* in front of a token value below 0x80 */
 
-extern char         LineBuffer[LineMax + 1];    /* the line being gathered */
-extern unsigned int LineLength;                 /* its number of characters */
 extern DWord        LineNumber;                 /* number of the last numbered line; 0 before one */
 extern DWord        PrevLineNumber;             /* LineNumber before that line */
 extern Byte         LastChar;                   /* the last byte handed to ProcessChar */

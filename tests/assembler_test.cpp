@@ -77,7 +77,9 @@ TEST(Assembler, CrunchesAndStoresTheLine)
         EXPECT_EQ(ProgramBuffer[2] | ProgramBuffer[3] << 8, static_cast<int>(test.number & 0xFFFF));
         EXPECT_EQ(Hex(ProgramBuffer + 4, GetProgramSize() - 5), test.text);
         EXPECT_EQ(InsertPos, GetProgramSize()) << "one record, and InsertPos behind it";
-        EXPECT_EQ(LineLength, 0u);
+        std::string image = Hex(ProgramBuffer, GetProgramSize());
+        Feed("  \n");            // blank, unless it went on from the line before
+        EXPECT_EQ(Hex(ProgramBuffer, GetProgramSize()), image);
     }
 }
 
