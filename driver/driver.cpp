@@ -188,7 +188,7 @@ static int LoadKeywords(const char *name, int named)
     if (table == 0)
         return Stop(7, "Can't allocate the memory for keyword file.\n");
     got = 0;
-    done = ReadFile(FileHandle, table, (unsigned int)size, &got);
+    done = ReadFromFile(FileHandle, table, (unsigned int)size, &got);
     InstallKeywords(table, got);   /* read whole or not; the block lives until the process ends */
     if (!done || got != size)
         return Stop(6, "Failed to read keyword file into memory.\n");
@@ -206,7 +206,7 @@ static int Refill(void)
 {
     ReadPos = 0;
     BytesRead = 0;
-    if (!ReadFile(FileHandle, ReadBuffer, ReadBufferSize, &BytesRead))
+    if (!ReadFromFile(FileHandle, ReadBuffer, ReadBufferSize, &BytesRead))
         return 0;
     FileEnded = BytesRead == 0;
     if (ReturnPending && BytesRead != 0) {
@@ -325,7 +325,7 @@ static int WriteImage(const char *name)
     if (FileHandle == NoHandle)
         return Stop(8, "Can't write output file.\n");
     size = GetProgramSize();
-    if (!WriteFile(FileHandle, ProgramBuffer, (unsigned int)size, &written)
+    if (!WriteToFile(FileHandle, ProgramBuffer, (unsigned int)size, &written)
         || written != size) {
         CloseFile(FileHandle);
         return Stop(9, "Failed to write output file.\n");

@@ -108,7 +108,7 @@ int QueryFileSize(Handle file, DWord *size)
     return 1;
 }
 
-int ReadFile(Handle file, Byte *into, unsigned int count, unsigned int *got)
+int ReadFromFile(Handle file, Byte *into, unsigned int count, unsigned int *got)
 {
     FuzzFile *open = OpenFile(file);
     size_t n = open->bytes.size() - ReadAt;
@@ -134,7 +134,7 @@ int ReadFile(Handle file, Byte *into, unsigned int count, unsigned int *got)
     return 1;
 }
 
-int WriteFile(Handle file, const Byte *from, unsigned int count, unsigned int *put)
+int WriteToFile(Handle file, const Byte *from, unsigned int count, unsigned int *put)
 {
     FuzzFile *open = OpenFile(file);
     if (!OpenForWriting)

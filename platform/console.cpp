@@ -1,12 +1,8 @@
 /* console.cpp - files, memory and messages on a POSIX console, and on
    Windows through MinGW's C library */
 #ifdef _WIN32
-#define ReadFile  Win32ReadFile    /* two names the platform layer has its own use for */
-#define WriteFile Win32WriteFile
 #include <windows.h>
 #include <io.h>
-#undef ReadFile
-#undef WriteFile
 #elif !defined(_POSIX_C_SOURCE)
 #define _POSIX_C_SOURCE 200809L    /* fchmod, also when checked as C99 */
 #endif
@@ -81,7 +77,7 @@ int QueryFileSize(Handle file, DWord *size)
     return 1;
 }
 
-int ReadFile(Handle file, Byte *into, unsigned int count, unsigned int *got)
+int ReadFromFile(Handle file, Byte *into, unsigned int count, unsigned int *got)
 {
     ssize_t n;
 
@@ -92,7 +88,7 @@ int ReadFile(Handle file, Byte *into, unsigned int count, unsigned int *got)
     return 1;
 }
 
-int WriteFile(Handle file, const Byte *from, unsigned int count, unsigned int *put)
+int WriteToFile(Handle file, const Byte *from, unsigned int count, unsigned int *put)
 {
     ssize_t n;
 

@@ -26,26 +26,26 @@ int          __peek_es(unsigned int offset);
 int  int86x(int vector, union REGS *in, union REGS *out, struct SREGS *segments);
 void segread(struct SREGS *segments);
 
-#define DosFunctions   0x21
-#define OpenFile       0x3D00U    /* AL 0: read only */
-#define CreateFile     0x3C00U    /* creates, or empties an existing file */
-#define CloseHandle    0x3E00U
-#define ReadHandle     0x3F00U
-#define WriteHandle    0x4000U
-#define SeekFromStart  0x4200U
-#define SeekFromEnd    0x4202U
-#define GetAttributes  0x4300U
-#define SetAttributes  0x4301U
-#define DeviceInfo     0x4400U    /* IOCTL: what a handle is open on */
-#define IsDevice       0x80U      /* in DeviceInfo's DX: a device, not a file */
-#define IsConsoleOutput 0x02U     /* and the console's output device */
-#define CanonicalName  0x6000U    /* the full name DOS itself uses for a name */
-#define Archived       0x20U      /* the only attribute left: not read-only, hidden or system */
-#define PathMax        128U       /* the longest path DOS passes, NUL included */
-#define StandardInput  0
-#define StandardOutput 1
-#define StandardError  2
-#define LineTextMax    128U       /* a message's format with its number */
+#define DosFunctions     0x21
+#define DosOpen          0x3D00U  /* AL 0: read only */
+#define DosCreate        0x3C00U  /* creates, or empties an existing file */
+#define DosClose         0x3E00U
+#define DosRead          0x3F00U
+#define DosWrite         0x4000U
+#define DosSeekFromStart 0x4200U
+#define DosSeekFromEnd   0x4202U
+#define DosGetAttributes 0x4300U
+#define DosSetAttributes 0x4301U
+#define DosDeviceInfo    0x4400U  /* IOCTL: what a handle is open on */
+#define IsDevice         0x80U    /* in DosDeviceInfo's DX: a device, not a file */
+#define IsConsoleOutput  0x02U    /* and the console's output device */
+#define DosCanonicalName 0x6000U  /* the full name DOS itself uses for a name */
+#define Archived         0x20U    /* the only attribute left: not read-only, hidden or system */
+#define PathMax          128U     /* the longest path DOS passes, NUL included */
+#define StandardInput    0
+#define StandardOutput   1
+#define StandardError    2
+#define LineTextMax      128U     /* a message's format with its number */
 
 #define Offset(pointer) ((unsigned int)(size_t)(pointer))  /* near pointers: DS:offset */
 
@@ -79,7 +79,7 @@ static int Canonicalize(const char *name, char *into)
 {
     union REGS registers;
 
-    registers.x.ax = CanonicalName;
+    registers.x.ax = DosCanonicalName;
     registers.x.si = Offset(name);
     registers.x.di = Offset(into);
     return CallDos(&registers);
@@ -128,22 +128,22 @@ Handle OpenForReading(const char *name)
 {
     if (IsStreamName(name))
         return (Handle)StandardInput;
-    return OpenName(OpenFile, name);
+    return OpenName(DosOpen, name);
 }
 
 Handle CreateForWriting(const char *name)
 {
     if (IsStreamName(name))
         return (Handle)StandardOutput;
-    return OpenName(CreateFile, name);
+    return OpenName(DosCreate, name);
 }
 
 static unsigned int DeviceBits(Handle file)
-/* DeviceInfo's answer for the handle; 0, a file, when DOS gives none. */
+/* DosDeviceInfo's answer for the handle; 0, a file, when DOS gives none. */
 {
     union REGS registers;
 
-    registers.x.ax = DeviceInfo;
+    registers.x.ax = DosDeviceInfo;
     registers.x.bx = (unsigned int)file;
     return CallDos(&registers) ? registers.x.dx : 0;
 }
@@ -158,27 +158,27 @@ int QueryFileSize(Handle file, DWord *size)
 {
     DWord start;
 
-    return Seek(file, SeekFromEnd, size) && Seek(file, SeekFromStart, &start);
+    return Seek(file, DosSeekFromEnd, size) && Seek(file, DosSeekFromStart, &start);
 }
 
-int ReadFile(Handle file, Byte *into, unsigned int count, unsigned int *got)
+int ReadFromFile(Handle file, Byte *into, unsigned int count, unsigned int *got)
 {
-    return Transfer(ReadHandle, file, into, count, got);
+    return Transfer(DosRead, file, into, count, got);
 }
 
-int WriteFile(Handle file, const Byte *from, unsigned int count, unsigned int *put)
+int WriteToFile(Handle file, const Byte *from, unsigned int count, unsigned int *put)
 {
     *put = 0;
     if (count == 0)                     /* a write of 0 bytes would cut the file off there */
         return 1;
-    return Transfer(WriteHandle, file, from, count, put);
+    return Transfer(DosWrite, file, from, count, put);
 }
 
 static int CloseHandleOf(Handle file)
 {
     union REGS registers;
 
-    registers.x.ax = CloseHandle;
+    registers.x.ax = DosClose;
     registers.x.bx = (unsigned int)file;
     return CallDos(&registers);
 }
@@ -197,7 +197,7 @@ int SameFile(const char *output, const char *input)
 
     if (IsStreamName(output) || IsStreamName(input))
         return 0;
-    return CallOnName(GetAttributes, 0, output) && Canonicalize(output, first)
+    return CallOnName(DosGetAttributes, 0, output) && Canonicalize(output, first)
            && Canonicalize(input, second) && strcmp(first, second) == 0;
 }
 
@@ -210,7 +210,7 @@ int CloseOutputFile(Handle file, const char *name)
     onFile = !IsStreamName(name) && (DeviceBits(file) & IsDevice) == 0;
     closed = CloseHandleOf(file);
     if (onFile)
-        CallOnName(SetAttributes, Archived, name);
+        CallOnName(DosSetAttributes, Archived, name);
     return closed;
 }
 
@@ -456,7 +456,7 @@ static void WriteError(const char *text)
     unsigned int done;
 
     fflush(stdout);
-    Transfer(WriteHandle, (Handle)StandardError, (const Byte *)text,
+    Transfer(DosWrite, (Handle)StandardError, (const Byte *)text,
              (unsigned int)strlen(text), &done);
 }
 

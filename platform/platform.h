@@ -39,9 +39,9 @@ int   OutputIsTerminal(void);
 /* Nonzero when standard output is a terminal, which takes no image. */
 int   QueryFileSize(Handle file, DWord *size);
 /* Nonzero when *size now holds the file's size. */
-int   ReadFile(Handle file, Byte *into, unsigned int count, unsigned int *got);
+int   ReadFromFile(Handle file, Byte *into, unsigned int count, unsigned int *got);
 /* Nonzero unless the read failed; *got is 0 at the end of the file. */
-int   WriteFile(Handle file, const Byte *from, unsigned int count, unsigned int *put);
+int   WriteToFile(Handle file, const Byte *from, unsigned int count, unsigned int *put);
 /* Nonzero unless the write failed; a file that may grow no more is a short
    write, never the end of the process. */
 void  CloseFile(Handle file);
