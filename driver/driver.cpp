@@ -38,10 +38,18 @@ static void       (*Take)(unsigned int c);   /* ProcessChar, or with -e ProcessE
 static int          OptionsEnded; /* -- came before the names */
 static char         ProgramName[NameMax + 1];
 
-static int Stop(int status, const char *message)
+static int Answer(int status, const char *message)
+/* Prints the message; answers status, for the run to end with. */
 {
     PrintText(message);
     return status;
+}
+
+static void CloseOpenFile(void)
+{
+    if (FileHandle != NoHandle)
+        CloseFile(FileHandle);
+    FileHandle = NoHandle;
 }
 
 static void Reset(void)
@@ -49,6 +57,7 @@ static void Reset(void)
     ClearImage();
     ResetAssembler();
     InstallKeywords((Byte *)0, 0U);
+    FileHandle = NoHandle;
     BytesRead = 0;
     ReadPos = 0;
     FileEnded = 0;
@@ -107,7 +116,7 @@ static int RefuseCommandLine(const char *argument0, const char *problem, const c
         PrintText("\n");
     }
     PrintText(NameForUsage(ProgramPath(argument0)));
-    return Stop(2, UsageTail);
+    return Answer(2, UsageTail);
 }
 
 static int ReadOptions(int argumentCount, char **arguments, int *first)
@@ -131,9 +140,9 @@ static int ReadOptions(int argumentCount, char **arguments, int *first)
         } else if (Same(option, "-h") || Same(option, "--help")) {
             PrintText(NameForUsage(ProgramPath(arguments[0])));
             PrintText(UsageTail);
-            return Stop(0, OptionsText);
+            return Answer(0, OptionsText);
         } else if (Same(option, "--version")) {
-            return Stop(0, VersionText);
+            return Answer(0, VersionText);
         } else {
             return RefuseCommandLine(arguments[0], "Unknown option: ", option);
         }
@@ -175,28 +184,28 @@ static int LoadKeywords(const char *name, int named)
     FileHandle = OpenForReading(name);
     if (FileHandle == NoHandle) {
         if (named)
-            return Stop(20, "Can't open the keyword file.\n");
+            return Answer(20, "Can't open the keyword file.\n");
         if (!Quiet)
             PrintError("lexicrunch: warning: no " DefaultKeywords " here: converted without keywords\n");
         return 0;
     }
     if (!QueryFileSize(FileHandle, &size))
-        return Stop(3, "Can't query the size of the keyword file.\n");
+        return Answer(3, "Can't query the size of the keyword file.\n");
     table = (Byte *)0;
     if ((unsigned int)size != 0)   /* only the low 16 bits on DOS */
         table = AllocateZeroed((unsigned int)size);
     if (table == 0)
-        return Stop(7, "Can't allocate the memory for keyword file.\n");
+        return Answer(7, "Can't allocate the memory for keyword file.\n");
     got = 0;
     done = ReadFromFile(FileHandle, table, (unsigned int)size, &got);
     InstallKeywords(table, got);   /* read whole or not; the block lives until the process ends */
     if (!done || got != size)
-        return Stop(6, "Failed to read keyword file into memory.\n");
-    CloseFile(FileHandle);
+        return Answer(6, "Failed to read keyword file into memory.\n");
+    CloseOpenFile();
     if (!HoldsKeywordTable())
-        return Stop(23, "The keyword file holds no keyword table.\n");
+        return Answer(23, "The keyword file holds no keyword table.\n");
     if (CountKeywordEntries() > EntriesMax)
-        return Stop(19, "The keyword file holds more than 255 keywords.\n");
+        return Answer(19, "The keyword file holds more than 255 keywords.\n");
     WarnOfLineBreak(name);
     return 0;
 }
@@ -275,18 +284,18 @@ static int OpenListing(const char *name, const char *output, const char *keyword
 {
     FileHandle = OpenForReading(name);
     if (FileHandle == NoHandle)
-        return Stop(1, "Can't open the input file.\n");
+        return Answer(1, "Can't open the input file.\n");
     if (SameFile(output, name))
-        return Stop(21, "The output file is the input file.\n");
+        return Answer(21, "The output file is the input file.\n");
     if (Keywordbuffer != 0 && SameFile(output, keywords))
-        return Stop(22, "The output file is the keyword file.\n");
+        return Answer(22, "The output file is the keyword file.\n");
     return 0;
 }
 
 static int ReadFailed(void)
 {
     ReportFault();
-    return Stop(18, "Can't read the input file.\n");
+    return Answer(18, "Can't read the input file.\n");
 }
 
 static int ReadListing(void)
@@ -299,11 +308,11 @@ static int ReadListing(void)
     if (handed == BlockFailed)
         return ReadFailed();
     if (handed == 0)
-        return Stop(4, "The input file is contains no data.\n");
+        return Answer(4, "The input file is contains no data.\n");
     while (handed != 0)
         if ((handed = HandBlock()) == BlockFailed)
             return ReadFailed();
-    CloseFile(FileHandle);
+    CloseOpenFile();
     if (LastChar != LineFeed)
         (*Take)(LineFeed);
     return 0;
@@ -314,6 +323,7 @@ static int WriteImage(const char *name)
 {
     DWord        size;
     unsigned int written;
+    int          closed;
 
     if (IsStreamName(name) && OutputIsTerminal()) {
         PrintText("Can't write output file.\n");
@@ -323,15 +333,15 @@ static int WriteImage(const char *name)
     }
     FileHandle = CreateForWriting(name);
     if (FileHandle == NoHandle)
-        return Stop(8, "Can't write output file.\n");
+        return Answer(8, "Can't write output file.\n");
     size = GetProgramSize();
     if (!WriteToFile(FileHandle, ProgramBuffer, (unsigned int)size, &written)
-        || written != size) {
-        CloseFile(FileHandle);
-        return Stop(9, "Failed to write output file.\n");
-    }
-    if (!CloseOutputFile(FileHandle, name))
-        return Stop(9, "Failed to write output file.\n");
+        || written != size)
+        return Answer(9, "Failed to write output file.\n");
+    closed = CloseOutputFile(FileHandle, name);
+    FileHandle = NoHandle;
+    if (!closed)
+        return Answer(9, "Failed to write output file.\n");
     if (!Quiet)
         PrintText("Done.\n");
     return 0;
@@ -362,10 +372,12 @@ static int Run(const char *argument0, int count, char **names)
         status = OpenListing(names[0], output, keywords);
     if (status == 0)
         status = ReadListing();
-    if (status != 0)
-        return status;
-    LinkLines(BaseAddress);
-    return WriteImage(output);
+    if (status == 0) {
+        LinkLines(BaseAddress);
+        status = WriteImage(output);
+    }
+    CloseOpenFile();               /* whichever a failure left open */
+    return status;
 }
 
 int Convert(int argumentCount, char **arguments)
