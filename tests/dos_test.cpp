@@ -451,8 +451,7 @@ TEST_P(DosTable, MatchesTheRowAndTheConsole)
     const TableRun &run = dos.table[GetParam()];
     ExpectLikeConsole(test, run.laidOut, dos.session.Result(run.run),
                       {test.dosStatus >= 0 ? test.dosStatus : test.status,
-                       test.dosMessage.empty() ? test.message : test.dosMessage,
-                       test.dosStatus >= 0 || !test.dosMessage.empty()});
+                       test.dosStatus >= 0 ? test.dosMessage : test.message, test.dosStatus >= 0});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DosTable, ::testing::Range(size_t(0), ProgramCases().size()),

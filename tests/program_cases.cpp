@@ -115,6 +115,7 @@ std::vector<ProgramCase> MakeCases()
     const std::string printOne = ImageOf({{10, FromHex("80 20 31")}});
     const std::string high = ImageOf({{32768, "A"}, {40000, "B"}, {65535, "C"}});
     const std::string noMemory = "Can't allocate the memory for keyword file.\n";
+    const std::string cantOpen = "Can't open the input file.\n";
     const std::string isListing = "The output file is the input file.\n";
     const std::string isKeywords = "The output file is the keyword file.\n";
     const std::string noTable = "The keyword file holds no keyword table.\n";
@@ -183,12 +184,12 @@ std::vector<ProgramCase> MakeCases()
          NamedKeywordFile, small},
 
         // Refusals
-        {"no arguments", "", 2, UsageText("LEXICRUNCH"), "", NoKeywordFile, "", UsageOnly,
-         PlainOutput, 0, -1, UsageText("LEXIC16")},
-        {"one argument", "", 2, UsageText("LEXICRUNCH"), "", NoKeywordFile, "", UsageOnly,
-         PlainOutput, 1, -1, UsageText("LEXIC16")},
-        {"four arguments", "", 2, UsageText("LEXICRUNCH"), "", NoKeywordFile, "", UsageOnly,
-         PlainOutput, 4, -1, UsageText("LEXIC16")},
+        OnDos({"no arguments", "", 2, usage, "", NoKeywordFile, "", UsageOnly, PlainOutput, 0}, 2,
+              UsageText("LEXIC16")),
+        OnDos({"one argument", "", 2, usage, "", NoKeywordFile, "", UsageOnly, PlainOutput, 1}, 2,
+              UsageText("LEXIC16")),
+        OnDos({"four arguments", "", 2, usage, "", NoKeywordFile, "", UsageOnly, PlainOutput, 4}, 2,
+              UsageText("LEXIC16")),
         {"no listing", "", 1, "Can't open the input file.\n", "", NamedKeywordFile, small,
          NoListing},
         {"empty listing", "", 4, "The input file is contains no data.\n", "",
@@ -249,9 +250,10 @@ std::vector<ProgramCase> MakeCases()
                     'X') + "\n",
                     17, "Line 800 exceeds program memory.\n", "", NamedKeywordFile, small},
                    "IN.BAS:337:1: 800 " + std::string(76, 'X') + "\n"),
-        {"listing is a folder", "", 18, "Can't read the input file.\n", "", NamedKeywordFile,
-         small, ListingIsFolder, PlainOutput, 0, 1, "Can't open the input file.\n", 1,
-         "Can't open the input file.\n"},
+        OnWindows(OnDos({"listing is a folder", "", 18, "Can't read the input file.\n", "",
+                         NamedKeywordFile, small, ListingIsFolder},
+                        1, cantOpen),
+                  1, cantOpen),
         {"257 start bytes", "10 A\n", 19, "The keyword file holds more than 255 keywords.\n", "",
          NamedKeywordFile, CountedTable(256)},
         {"257 start bytes before no listing", "", 19,
@@ -263,9 +265,10 @@ std::vector<ProgramCase> MakeCases()
          MissingKeywordFile, "", NoListing},
 
         // Options, in front of the names
-        WithOptions({"help", "", 0, HelpText("LEXICRUNCH"), "", NoKeywordFile, "", UsageOnly,
-                     PlainOutput, 0, -1, HelpText("LEXIC16")},
-                    {"-h"}),
+        OnDos(WithOptions({"help", "", 0, HelpText("LEXICRUNCH"), "", NoKeywordFile, "",
+                           UsageOnly},
+                          {"-h"}),
+              0, HelpText("LEXIC16")),
         WithOptions({"version", "", 0, "lexicrunch 0.2.0\n", "", NoKeywordFile, "", UsageOnly},
                     {"--version"}),
         WithOptions({"quiet", "10 PRINT 1\n", 0, "", printOne, NamedKeywordFile, small}, {"-q"}),
@@ -276,10 +279,10 @@ std::vector<ProgramCase> MakeCases()
                                 "Missing line number after line:0\n", "", NamedKeywordFile, small},
                                {"-q"}),
                    "IN.BAS:1:1: PRINT\n"),
-        WithOptions({"unknown option", "10 PRINT 1\n", 2, "Unknown option: -x\n" + usage, "",
-                     NamedKeywordFile, small, PlainFiles, PlainOutput, 0, -1,
-                     "Unknown option: -x\n" + UsageText("LEXIC16")},
-                    {"-x"}),
+        OnDos(WithOptions({"unknown option", "10 PRINT 1\n", 2, "Unknown option: -x\n" + usage,
+                           "", NamedKeywordFile, small},
+                          {"-x"}),
+              2, "Unknown option: -x\n" + UsageText("LEXIC16")),
         WithOptions({"names after --", "10 PRINT 1\n", 0, "Done.\n", printOne, NamedKeywordFile,
                      small},
                     {"--"}),
@@ -378,9 +381,10 @@ std::vector<ProgramCase> MakeCases()
         {"no listing before output is the keyword file", "", 1, "Can't open the input file.\n", "",
          NamedKeywordFile, small, NoListing, OutputIsKeywordFile},
         // DOS can't open a folder as the listing
-        {"output is the listing, a folder", "", 21, isListing, "", NamedKeywordFile, small,
-         ListingIsFolder, OutputIsListing, 0, 1, "Can't open the input file.\n", 1,
-         "Can't open the input file.\n"},
+        OnWindows(OnDos({"output is the listing, a folder", "", 21, isListing, "", NamedKeywordFile,
+                         small, ListingIsFolder, OutputIsListing},
+                        1, cantOpen),
+                  1, cantOpen),
         {"output is the listing, which is empty", "", 21, isListing, "", NamedKeywordFile, small,
          PlainFiles, OutputIsListing},
         {"output is the keyword file, listing empty", "", 22, isKeywords, "", NamedKeywordFile,
@@ -395,15 +399,18 @@ std::vector<ProgramCase> MakeCases()
         // and its block has to fit beside the fixed buffers of the data segment.
         {"keyword file of 20000 bytes", "10 PRINT 1\n", 0, "Done.\n", printOne,
          NamedKeywordFile, Padded(small, 20000)},
-        {"keyword file of 40000 bytes", "10 PRINT 1\n", 0, "Done.\n", printOne,
-         NamedKeywordFile, Padded(small, 40000), PlainFiles, PlainOutput, 0, 7, noMemory},
-        {"keyword file of 65536 bytes", "10 PRINT 1\n", 0, "Done.\n", printOne,
-         NamedKeywordFile, Padded(small, 65536), PlainFiles, PlainOutput, 0, 7, noMemory},
-        {"keyword file of 65636 bytes", "10 PRINT 1\n", 0, "Done.\n", printOne,
-         NamedKeywordFile, Padded(small, 65636), PlainFiles, PlainOutput, 0, 6,
-         "Failed to read keyword file into memory.\n"},
-        {"keyword file of 105536 bytes", "10 PRINT 1\n", 0, "Done.\n", printOne,
-         NamedKeywordFile, Padded(small, 105536), PlainFiles, PlainOutput, 0, 7, noMemory},
+        OnDos({"keyword file of 40000 bytes", "10 PRINT 1\n", 0, "Done.\n", printOne,
+               NamedKeywordFile, Padded(small, 40000)},
+              7, noMemory),
+        OnDos({"keyword file of 65536 bytes", "10 PRINT 1\n", 0, "Done.\n", printOne,
+               NamedKeywordFile, Padded(small, 65536)},
+              7, noMemory),
+        OnDos({"keyword file of 65636 bytes", "10 PRINT 1\n", 0, "Done.\n", printOne,
+               NamedKeywordFile, Padded(small, 65636)},
+              6, "Failed to read keyword file into memory.\n"),
+        OnDos({"keyword file of 105536 bytes", "10 PRINT 1\n", 0, "Done.\n", printOne,
+               NamedKeywordFile, Padded(small, 105536)},
+              7, noMemory),
         {"line numbers above 32767", "32768 A\n40000 B\n65535 C\n", 0, "Done.\n", high,
          NamedKeywordFile, small},
         {"line numbers above 32767 placed backwards", "65535 C\n40000 B\n32768 A\n", 0,
@@ -446,6 +453,20 @@ ProgramCase WithErrors(ProgramCase row, const std::string &errors)
 ProgramCase WithOptions(ProgramCase row, const std::vector<std::string> &options)
 {
     row.options = options;
+    return row;
+}
+
+ProgramCase OnDos(ProgramCase row, int status, const std::string &message)
+{
+    row.dosStatus = status;
+    row.dosMessage = message;
+    return row;
+}
+
+ProgramCase OnWindows(ProgramCase row, int status, const std::string &message)
+{
+    row.windowsStatus = status;
+    row.windowsMessage = message;
     return row;
 }
 

@@ -43,9 +43,10 @@ struct ProgramCase {
     Setup setup = PlainFiles;
     Output output = PlainOutput;
     int argumentCount = 0;               // for UsageOnly
-    int dosStatus = -1;                  // where DOS differs by design
+    // Set through the functions below, not in a row's braces:
+    int dosStatus = -1;                  // where DOS differs by design (OnDos)
     std::string dosMessage = {};
-    int windowsStatus = -1;              // where Windows differs by design
+    int windowsStatus = -1;              // where Windows differs by design (OnWindows)
     std::string windowsMessage = {};
     std::string errors = {};             // standard error: warnings and places (WithErrors)
     std::vector<std::string> options = {};   // in front of the names (WithOptions)
@@ -55,6 +56,9 @@ struct ProgramCase {
 ProgramCase WithErrors(ProgramCase row, const std::string &errors);
 // row, run with options in front of its names.
 ProgramCase WithOptions(ProgramCase row, const std::vector<std::string> &options);
+// row, with the status and message that the DOS or the Windows build gives.
+ProgramCase OnDos(ProgramCase row, int status, const std::string &message);
+ProgramCase OnWindows(ProgramCase row, int status, const std::string &message);
 
 // The run prints the banner in front of the row's message: its options
 // hold no -q, -h or --version.
