@@ -2,8 +2,6 @@
 #include "keywords/keywords.h"
 #include "platform/chars.h"
 
-#define StartBit 0x80U            /* a byte with it set begins an entry */
-
 Byte        *Keywordbuffer;
 unsigned int KeywordbufferSize;
 
@@ -66,11 +64,21 @@ Byte GetKeywordSize(unsigned int token)
     return count >= 255U ? 0 : (Byte)count;
 }
 
+unsigned int TokenOfEntry(unsigned int entry)
+{
+    return (0x7FU + entry) & 0xFFU;
+}
+
+unsigned int EntryOfToken(unsigned int token)
+{
+    return ((token - 0x80U) & 0xFFU) + 1U;
+}
+
 unsigned int FindKeyword(unsigned int token)
 {
     if (token > 0xFFU || token == 0x7FU)
         return KeywordbufferSize;     /* entry 256, which no table of 255 keywords has */
-    return FindHighByte(Keywordbuffer, KeywordbufferSize, ((token - 0x80U) & 0xFFU) + 1U);
+    return FindHighByte(Keywordbuffer, KeywordbufferSize, EntryOfToken(token));
 }
 
 void InstallKeywords(Byte *table, unsigned int size)

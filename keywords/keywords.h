@@ -3,7 +3,9 @@
 #define KEYWORDS_H
 #include "platform/platform.h"
 
-#define EntriesMax 256U            /* start bytes: 255 keywords and the end mark */
+#define EntriesMax     256U        /* start bytes: 255 keywords and the end mark */
+#define StartBit       0x80U       /* a byte with it set begins an entry */
+#define KeywordSizeMax 254U        /* characters of the longest keyword that has a size */
 
 extern Byte        *Keywordbuffer;      /* the keyword file as read; null without one */
 extern unsigned int KeywordbufferSize;  /* its number of bytes */
@@ -35,6 +37,12 @@ unsigned int FindLineBreak(void);
 
 unsigned int UpperCase(unsigned int c);
 /* The character c in upper case, as keywords are compared. */
+
+unsigned int TokenOfEntry(unsigned int entry);
+/* The token value of entry entry, counted from 1: (0x7F + entry) mod 256;
+   0, which no lookup answers, for entry 129. */
+unsigned int EntryOfToken(unsigned int token);
+/* The first entry, 1 to 256, that has the token value token (0 to 255). */
 
 unsigned int FindKeyword(unsigned int token);
 /* Offset of the start byte of the entry with that token value;

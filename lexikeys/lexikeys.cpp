@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "assembler/assembler.h"
 #include "companion/files.h"
 #include "companion/tool.h"
+#include "keywords/keywords.h"
 #include "platform/platform.h"
 
 namespace {
 
-const size_t KeywordsMax = 255;     // the end mark is entry 256
-const size_t KeywordMax = 254;     // longer ones have no keyword size
-const size_t NeverFound = 129;     // its token value is 0
-const size_t LastOneByte = 128;    // token 0xFF, also the two-byte form's first byte
-const char StartBit = '\x80';
+const size_t KeywordsMax = EntriesMax - 1;   // the end mark is the last entry
+const size_t KeywordMax = KeywordSizeMax;
+const char EntryStart = static_cast<char>(StartBit);
 
 // The largest inputs there can be: a list of 255 lines of 254 characters
 // with CR LF line ends, after a UTF-8 byte-order mark (refused for it), and
@@ -113,7 +113,7 @@ std::vector<Problem> ProblemsOf(const std::string &keyword, size_t number)
     if (keyword[0] >= '0' && keyword[0] <= '9')
         problems.push_back({1, "the keyword begins with a digit, which is read as a number, so it is "
                                "never found", "begin it with another character"});
-    if (number == NeverFound)
+    if (TokenOfEntry(static_cast<unsigned>(number)) == 0)
         problems.push_back({1, "a keyword on line 129 has token value 0 and is never found",
                             "leave the line empty"});
     if (outside < keyword.size()) {
@@ -155,12 +155,12 @@ std::vector<ListProblem> Compile(std::string text, std::string &table)
     for (size_t n = 1; n <= lines.size(); n++) {
         const std::string &keyword = lines[n - 1];
         if (keyword.empty()) {
-            table += StartBit;
+            table += EntryStart;
             continue;
         }
         for (const Problem &problem : ProblemsOf(keyword, n))
             problems.push_back({n, problem});
-        table += static_cast<char>(keyword[0] | StartBit);
+        table += static_cast<char>(keyword[0] | EntryStart);
         table += keyword.substr(1);
     }
     if (lines.size() > KeywordsMax) {
@@ -175,7 +175,7 @@ std::vector<ListProblem> Compile(std::string text, std::string &table)
             problems.push_back({KeywordsMax + 1, {0, "more than 255 lines, more than a keyword file holds",
                                                   "delete lines, or move keywords into empty ones"}});
     }
-    table += StartBit;
+    table += EntryStart;
     if (!problems.empty())
         table.clear();
     return problems;
@@ -187,7 +187,7 @@ bool Decompile(const std::string &table, std::vector<std::string> &lines, Refusa
 {
     std::vector<size_t> starts;
     for (size_t at = 0; at < table.size(); at++)
-        if (table[at] & StartBit)
+        if (table[at] & EntryStart)
             starts.push_back(at);
     if (starts.empty()) {
         refusal = {0, 0, "no byte with bit 7 set, so no entries: a keyword list, not a keyword file?"};
@@ -198,7 +198,7 @@ bool Decompile(const std::string &table, std::vector<std::string> &lines, Refusa
         return false;
     }
     size_t last = starts.back();
-    if (last != table.size() - 1 || table[last] != StartBit) {
+    if (last != table.size() - 1 || table[last] != EntryStart) {
         refusal = {starts.size(), last, "the last entry is not the end mark, a lone 0x80"};
         return false;
     }
@@ -208,11 +208,11 @@ bool Decompile(const std::string &table, std::vector<std::string> &lines, Refusa
     }
     for (size_t n = 1; n < starts.size(); n++) {
         std::string entry = table.substr(starts[n - 1], starts[n] - starts[n - 1]);
-        if (entry.size() == 1 && entry[0] == StartBit) {
+        if (entry.size() == 1 && entry[0] == EntryStart) {
             lines.push_back("");
             continue;
         }
-        entry[0] = static_cast<char>(entry[0] & ~StartBit);
+        entry[0] = static_cast<char>(entry[0] & ~EntryStart);
         std::vector<Problem> problems = ProblemsOf(entry, n);
         if (!problems.empty()) {
             refusal = {n, starts[n - 1], problems[0].what};
@@ -223,28 +223,52 @@ bool Decompile(const std::string &table, std::vector<std::string> &lines, Refusa
     return true;
 }
 
-// The earlier line whose keyword begins line j's (the same keyword
-// included), so that line j is never found, or 0.
-size_t HiddenBehind(const std::vector<std::string> &lines, size_t j)
-{
-    const std::string &keyword = lines[j - 1];
-    for (size_t i = 1; i < j; i++) {
-        const std::string &earlier = lines[i - 1];
-        if (!earlier.empty() && keyword.compare(0, earlier.size(), earlier) == 0)
-            return i;
+// The keyword file of lines installed as the converter's table, for its own
+// lookups, while it lives.
+class InstalledTable {
+public:
+    explicit InstalledTable(const std::vector<std::string> &lines)
+    {
+        for (const std::string &line : lines) {
+            bytes_.push_back(static_cast<Byte>((line.empty() ? 0 : line[0]) | StartBit));
+            if (!line.empty())
+                bytes_.insert(bytes_.end(), line.begin() + 1, line.end());
+        }
+        bytes_.push_back(StartBit);
+        InstallKeywords(bytes_.data(), static_cast<unsigned>(bytes_.size()));
     }
-    return 0;
+    ~InstalledTable() { InstallKeywords(nullptr, 0); }
+    InstalledTable(const InstalledTable &) = delete;
+    InstalledTable &operator=(const InstalledTable &) = delete;
+
+private:
+    std::vector<Byte> bytes_;
+};
+
+// The line whose keyword the converter finds where line j's keyword stands
+// before a character that no keyword goes on with: j, or the earlier line
+// that hides it (the same keyword, or one that begins it); 0 for none.
+size_t FoundLine(const std::string &keyword)
+{
+    std::string text = keyword + '\x01';   // a control byte, which no line holds
+    unsigned token = GetKeyword(text.c_str());
+    return token == 0 ? 0 : EntryOfToken(token);
 }
 
-// The first line past 129 with a keyword whose two-byte token also reads as
-// line 128's token followed by that of the keyword on line k - 128, or 0.
-size_t AmbiguousBeside128(const std::vector<std::string> &lines)
+// The first line with a keyword whose two-byte token (TwoByteMark and its
+// token with bit 7 set) also reads as the token of the keyword on the line
+// whose token is TwoByteMark followed by another line's, or 0.
+size_t AmbiguousBeside(const std::vector<std::string> &lines, size_t markLine)
 {
-    if (lines.size() < LastOneByte || lines[LastOneByte - 1].empty())
+    if (lines.size() < markLine || lines[markLine - 1].empty())
         return 0;
-    for (size_t k = NeverFound + 1; k <= lines.size(); k++)
-        if (!lines[k - 1].empty() && !lines[k - LastOneByte - 1].empty())
+    for (size_t k = 1; k <= lines.size(); k++) {
+        unsigned token = TokenOfEntry(static_cast<unsigned>(k));
+        size_t other = EntryOfToken(token | 0x80U);
+        if (token != 0 && token < 0x80U && !lines[k - 1].empty() && other <= lines.size()
+            && !lines[other - 1].empty())
             return k;
+    }
     return 0;
 }
 
@@ -258,12 +282,16 @@ void WarnAbout(const std::vector<std::string> &lines, const std::string &place)
         Warn(place, "the list holds no keywords: the keyword file is the end mark alone");
         return;
     }
-    size_t twoByte = AmbiguousBeside128(lines);
+    const size_t markLine = EntryOfToken(TwoByteMark);
+    size_t twoByte = AmbiguousBeside(lines, markLine);
+    InstalledTable table(lines);
     for (size_t j = 1; j <= lines.size(); j++) {
         const std::string &keyword = lines[j - 1];
         if (keyword.empty())
             continue;
-        size_t i = HiddenBehind(lines, j);
+        size_t i = FoundLine(keyword);
+        if (i == j)
+            i = 0;
         if (i != 0 && lines[i - 1] == keyword)
             std::fprintf(stderr, "%s:%zu: warning: \"%s\" repeats line %zu and is never found\n",
                          place.c_str(), j, keyword.c_str(), i);
@@ -279,11 +307,13 @@ void WarnAbout(const std::vector<std::string> &lines, const std::string &place)
             std::fprintf(stderr, "%s:%zu:%zu: warning: \"%s\" holds a double quote, which opens no "
                          "string where the keyword is found: strings then no longer protect their "
                          "contents\n", place.c_str(), j, quote + 1, keyword.c_str());
-        if (j == LastOneByte && twoByte != 0)
-            std::fprintf(stderr, "%s:%zu: warning: images are ambiguous: 0xFF 0x%02zX is both "
+        if (j == markLine && twoByte != 0) {
+            unsigned second = TokenOfEntry(static_cast<unsigned>(twoByte)) | 0x80U;
+            std::fprintf(stderr, "%s:%zu: warning: images are ambiguous: 0xFF 0x%02X is both "
                          "line %zu's two-byte token and this line's token before line %zu's; "
-                         "leave line 128 empty\n", place.c_str(), j, twoByte - NeverFound + 0x80, twoByte,
-                         twoByte - LastOneByte);
+                         "leave line %zu empty\n", place.c_str(), j, second, twoByte,
+                         static_cast<size_t>(EntryOfToken(second)), markLine);
+        }
     }
 }
 
