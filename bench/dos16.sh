@@ -7,8 +7,7 @@
 # Each image must be the one that lexicrunch makes. CYCLES is DOSBox's cycles
 # value, "fixed 30000" unless given; the DOSBox core is the normal one. Each
 # program runs Runs times in one DOSBox start, and the empty program's time is
-# taken off. The listings come from bench/bench.cpp, built with g++ into
-# BUILD_DIR/bench when missing.
+# taken off. The listings come from bench/bench.cpp, the CMake target bench.
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build}
 cycles=${2:-fixed 30000}
@@ -25,10 +24,7 @@ for file in dos/LEXIC16.COM lexicrunch keywords.bin; do
 done
 command -v dosbox >/dev/null || { echo "dos16.sh: dosbox is not installed" >&2; exit 1; }
 bench=$build/bench/bench
-if [ ! "$bench" -nt "$root/bench/bench.cpp" ]; then
-    mkdir -p "$build/bench"
-    g++ -std=c++17 -O2 -Wall -Wextra "$root/bench/bench.cpp" -o "$bench" || exit 1
-fi
+cmake --build "$build" --target bench >/dev/null || exit 1
 
 work=$(mktemp -d /tmp/lexic16-bench-XXXXXX) || exit 1
 trap 'rm -rf "$work"' EXIT

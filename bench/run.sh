@@ -1,6 +1,6 @@
 #!/bin/sh
 # run.sh [ROUNDS] - the benchmark: builds lexicrunch (Release) and the
-# benchmark program (bench/bench.cpp, with g++ into build/bench/), which
+# benchmark program (bench/bench.cpp, the CMake target bench), which
 # generates the listings and prints a table of median wall times and ratios:
 # lexicrunch on the rising, patched, shuffled and retyped listings, each
 # against cat of the same listing and its target, and lexicrunch against the
@@ -12,9 +12,5 @@ cd "$(dirname "$0")/.."
 rounds=${1:-51}
 scripts/install-missing.sh $(cat scripts/packages.txt) valgrind zmakebas
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)" --target lexicrunch lexikeys example_keywords >/dev/null
-mkdir -p build/bench
-if [ ! build/bench/bench -nt bench/bench.cpp ]; then
-    g++ -std=c++17 -O2 -Wall -Wextra bench/bench.cpp -o build/bench/bench
-fi
+cmake --build build -j "$(nproc)" --target lexicrunch lexikeys example_keywords bench >/dev/null
 build/bench/bench "$(pwd)/build" "$(pwd)/build/bench" "$rounds"

@@ -11,7 +11,6 @@
 # shared out among them, a time limit holds for each. The default is
 # --seconds 60.
 set -e
-objects=
 cd "$(dirname "$0")/.."
 root=$(pwd)
 limit="-max_total_time=60"
@@ -27,8 +26,7 @@ while [ $# -gt 0 ]; do
     esac
 done
 case $target in
-convert) harness="fuzz/fuzz_convert.cpp" ;;
-list) harness="lexilist/listing.cpp fuzz/fuzz_list.cpp" ;;
+convert|list) ;;
 *) echo "usage: fuzz/run.sh [--target convert|list] [--runs N | --seconds S] [--jobs J]" >&2; exit 2 ;;
 esac
 
@@ -40,29 +38,17 @@ mkdir -p "$out/seeds" "$work/corpus"
 rm -rf "$work/crashes"
 mkdir -p "$work/crashes"
 
-# The product is compiled for coverage, the harness only for the sanitizers;
-# fuzz/coverage-ignore.txt names what the coverage leaves out.
-sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all"
-coverage="-fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=fuzz/coverage-ignore.txt"
-for source in keywords/keywords.cpp image/image.cpp assembler/assembler.cpp driver/driver.cpp \
-              fuzz/platform_fuzz.cpp $harness; do
-    case $source in
-    fuzz/*) flags= ;;
-    *) flags=$coverage ;;
-    esac
-    object=$work/$(basename "$source" .cpp).o
-    clang++ -std=c++17 -g -O1 -DLEXICRUNCH_CHECKS $sanitize $flags -I. -c "$source" -o "$object"
-    objects="$objects $object"
-done
-clang++ -fsanitize=fuzzer,address,undefined $objects -o "$work/fuzz_$target"
+# The targets and the seed writer, built by CMake with clang (fuzz/CMakeLists.txt).
+cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DLEXICRUNCH_FUZZ=ON -DLEXICRUNCH_DOS=OFF -DLEXICRUNCH_WINDOWS=OFF >/dev/null
+cmake --build "$out" -j "$(nproc)" --target "fuzz_$target" seed_cases >/dev/null
+fuzzer=$root/$out/fuzz/fuzz_$target
 
 # Seeds: the whole-program test cases as they are, and the listings of
 # examples/ and of the shared corpus with the example keyword file. A seed
 # that can't be made stops the run (set -e), compiler messages shown.
 rm -f "$out"/seeds/*
-clang++ -std=c++17 -O1 -I. fuzz/seed_cases.cpp tests/program_cases.cpp tests/bytes.cpp \
-    -o "$out/seed_cases"
-"$out/seed_cases" "$out/seeds"
+"$out/fuzz/seed_cases" "$out/seeds"
 if [ ! -f build/keywords.bin ] || [ ! -x build/lexicrunch ]; then
     cmake -S . -B build >/dev/null
     cmake --build build -j "$(nproc)" --target example_keywords lexicrunch >/dev/null
@@ -88,11 +74,11 @@ if [ -n "$jobs" ]; then
     # J processes side by side on one corpus; each takes its share of a run limit.
     case $limit in -runs=*) limit="-runs=$(( ${limit#-runs=} / jobs + 1 ))" ;; esac
     echo "Fuzzing $target ($limit in each of $jobs jobs); logs in $work/fuzz-*.log"
-    (cd "$work" && ./fuzz_$target $options $limit -jobs="$jobs" -workers="$jobs" \
+    (cd "$work" && "$fuzzer" $options $limit -jobs="$jobs" -workers="$jobs" \
         corpus "$root/$out/seeds" >/dev/null 2>&1) || status=$?
 else
     echo "Fuzzing $target ($limit); log in $work/fuzz-0.log"
-    "$work/fuzz_$target" $options $limit "$work/corpus" "$out/seeds" \
+    "$fuzzer" $options $limit "$work/corpus" "$out/seeds" \
         >"$work/fuzz-0.log" 2>&1 || status=$?
 fi
 

@@ -1,1 +1,0 @@
-#include "../assembler/assembler.cpp"

@@ -1,1 +1,0 @@
-#include "../keywords/keywords.cpp"
