@@ -64,11 +64,6 @@ static unsigned int Utf8Owed;          /* continuation bytes still due */
 static int          Utf8Broken;
 static DWord        HighColumn;        /* of the last byte above 0x7F */
 
-static int IsDigit(unsigned int c)
-{
-    return c >= DigitZero && c <= DigitNine;
-}
-
 static unsigned int CharAt(unsigned int pos)
 {
     return (unsigned int)(Byte)LineBuffer[pos];
@@ -345,6 +340,12 @@ void FindCommentKeywords(void)
     ApostropheToken = (unsigned int)GetKeyword("'");
 }
 
+void CrunchWith(Byte *table, unsigned int size)
+{
+    InstallKeywords(table, size);
+    FindCommentKeywords();
+}
+
 void ClearCrunch(void)
 {
     CrunchLength = 0;
@@ -359,7 +360,7 @@ unsigned int CrunchItem(char *text, const Byte *escaped, unsigned int length, un
         Append(c);
         return pos + 1;
     }
-    token = c == Space || IsDigit(c) ? 0 : (unsigned int)KeywordBefore(text, escaped, length, pos);
+    token = c == Space || IsDecimalDigit(c) ? 0 : (unsigned int)KeywordBefore(text, escaped, length, pos);
     if (token == 0) {
         Append(c);
         return c == Quote ? AppendString(text, escaped, length, pos + 1) : pos + 1;
@@ -380,7 +381,6 @@ unsigned int CrunchText(char *text, const Byte *escaped, unsigned int length)
 {
     unsigned int pos;
 
-    FindCommentKeywords();
     ClearCrunch();
     pos = 0;
     while (pos < length && CrunchLength <= CrunchMax)   /* a keyword of size 0 never moves on */
@@ -443,7 +443,7 @@ static unsigned int ReadLineNumber(void)
     DWord        number;
 
     number = 0;
-    for (digits = 0; digits < LineLength && IsDigit(CharAt(digits)) && !IsEscaped(digits);
+    for (digits = 0; digits < LineLength && IsDecimalDigit(CharAt(digits)) && !IsEscaped(digits);
          digits++) {
         if (digits == DigitsMax)
             FailAt(11, "Line number has over 5 digits after line:%lu\n",
@@ -509,7 +509,7 @@ void ProcessChar(unsigned int c)
 static unsigned int HexValue(unsigned int c)
 /* 0 to 15 for a hexadecimal digit in either case; 16 for anything else. */
 {
-    if (IsDigit(c))
+    if (IsDecimalDigit(c))
         return c - DigitZero;
     c |= CaseBit;
     return c >= SmallA && c <= SmallF ? c - SmallA + 10 : 16;

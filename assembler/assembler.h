@@ -47,15 +47,19 @@ void ResetAssembler(void);
 /* Forgets every line and number seen: the state before a listing's first
    byte, with no name and no warnings. */
 
+void CrunchWith(Byte *table, unsigned int size);
+/* Installs the size bytes at table as the keyword table, a null table with
+   size 0 for none, and finds its comment keywords, RemarkToken and
+   ApostropheToken: what crunching takes from the table. */
 void FindCommentKeywords(void);
-/* Sets RemarkToken and ApostropheToken from the keyword table. */
+/* Sets RemarkToken and ApostropheToken from the installed keyword table. */
 void ClearCrunch(void);
 /* Empties CrunchBuffer, so that the next CrunchItem appends from its start. */
 unsigned int CrunchItem(char *text, const Byte *escaped, unsigned int length, unsigned int pos);
 /* Appends to CrunchBuffer the crunched form of the item at pos of the length
    characters at text, which a NUL follows: a character, a string, or a
    keyword with the comment it opens. Answers the position after it, past
-   length for a string left open. Needs FindCommentKeywords first. escaped
+   length for a string left open, with the table of CrunchWith. escaped
    is null, or holds a nonzero byte for every byte of text that an escape
    gave: one is copied as it is, and a keyword is looked for in the text
    before it only, which a NUL ends there for the moment. */

@@ -56,7 +56,7 @@ static void Reset(void)
 {
     ClearImage();
     ResetAssembler();
-    InstallKeywords((Byte *)0, 0U);
+    CrunchWith((Byte *)0, 0U);
     FileHandle = NoHandle;
     BytesRead = 0;
     ReadPos = 0;
@@ -198,7 +198,7 @@ static int LoadKeywords(const char *name, int named)
         return Answer(7, "Can't allocate the memory for keyword file.\n");
     got = 0;
     done = ReadFromFile(FileHandle, table, (unsigned int)size, &got);
-    InstallKeywords(table, got);   /* read whole or not; the block lives until the process ends */
+    CrunchWith(table, got);        /* read whole or not; the block lives until the process ends */
     if (!done || got != size)
         return Answer(6, "Failed to read keyword file into memory.\n");
     CloseOpenFile();

@@ -22,4 +22,6 @@
 #define CloseBrace     0x7DU
 #define CaseBit        0x20U      /* set in a small letter, clear in its capital */
 #define Delete         0x7FU      /* the last character kept in a line */
+
+#define IsDecimalDigit(c) ((c) >= DigitZero && (c) <= DigitNine)   /* c: a value, read twice */
 #endif

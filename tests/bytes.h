@@ -8,18 +8,20 @@
 #include <utility>
 #include <vector>
 
+#include "assembler/assembler.h"
 #include "keywords/keywords.h"
 
-// Installs table as the converter's keyword table, an empty one as none. The
-// bytes are kept until the next call, with a start byte right behind them,
-// so that a lookup that reads past the table's last byte finds a keyword end
-// there. Defined here, since only the tests that link the converter call it.
+// Installs table as the converter's keyword table for crunching, an empty
+// one as none. The bytes are kept until the next call, with a start byte
+// right behind them, so that a lookup that reads past the table's last byte
+// finds a keyword end there. Defined here, since only the tests that link the
+// converter call it.
 inline void InstallTable(const std::string &table)
 {
     static std::vector<Byte> block;
     block.assign(table.begin(), table.end());
     block.push_back(0x80);
-    InstallKeywords(table.empty() ? nullptr : block.data(), static_cast<unsigned int>(table.size()));
+    CrunchWith(table.empty() ? nullptr : block.data(), static_cast<unsigned int>(table.size()));
 }
 
 // "0C 80 0A" <-> bytes.

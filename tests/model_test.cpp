@@ -352,7 +352,7 @@ TEST(Model, ProcessCharPlacesLinesAsTheModel)
     Random random(99);
     for (const Listing &listing : Listings()) {
         SCOPED_TRACE(listing.name);
-        InstallKeywords(nullptr, 0);
+        CrunchWith(nullptr, 0);
         ClearImage();
         ResetAssembler();
         Plain.Clear();
