@@ -351,16 +351,36 @@ void ClearCrunch(void)
     CrunchLength = 0;
 }
 
+unsigned int ItemToken(char *text, const Byte *escaped, unsigned int length, unsigned int pos)
+{
+    unsigned int c;
+
+    c = (unsigned int)(Byte)text[pos];
+    if (Marked(escaped, pos) || c == Space || IsDecimalDigit(c))
+        return 0;
+    return (unsigned int)KeywordBefore(text, escaped, length, pos);
+}
+
+unsigned int ItemKind(char *text, const Byte *escaped, unsigned int length, unsigned int pos)
+{
+    unsigned int token;
+
+    token = ItemToken(text, escaped, length, pos);
+    if (token != 0)
+        return token == RemarkToken || token == ApostropheToken ? CommentItem : PlainItem;
+    return text[pos] == Quote && !Marked(escaped, pos) ? StringItem : PlainItem;
+}
+
 unsigned int CrunchItem(char *text, const Byte *escaped, unsigned int length, unsigned int pos)
 {
     unsigned int c, token;
 
     c = (unsigned int)(Byte)text[pos];
-    if (Marked(escaped, pos)) {
+    token = ItemToken(text, escaped, length, pos);
+    if (token == 0 && Marked(escaped, pos)) {
         Append(c);
         return pos + 1;
     }
-    token = c == Space || IsDecimalDigit(c) ? 0 : (unsigned int)KeywordBefore(text, escaped, length, pos);
     if (token == 0) {
         Append(c);
         return c == Quote ? AppendString(text, escaped, length, pos + 1) : pos + 1;
