@@ -1,17 +1,18 @@
 #!/bin/sh
-# profile16.sh [BUILD_DIR] [LISTING] [ROWS] - where LEXIC16.COM's instructions
-# go: runs one conversion of a benchmark listing (rising, patched or shuffled;
-# rising unless given) with the example keyword file under DOSBox's debugger
-# (dosbox-debug, core=normal, cycles=fixed 30000), logs every instruction
-# from the program's first to its exit, and prints the functions that
-# executed the most (ROWS of them, 15 unless given), the most frequent calls,
-# the converter's calls of bcc's runtime and the loops of its assembly. The
-# functions come from ld86's symbol map of BUILD_DIR/dos's objects linked
-# again as dos/compile16.sh links them, which must give the build's own
-# LEXIC16.COM byte for byte. The image must be the one lexicrunch makes. The
-# debugger's screen is driven in a tmux server of the script's own; the log
-# goes through a named pipe to bench/tally16.awk, bench/report16.awk makes the
-# tables. Installs dosbox-debug and tmux when missing. See docs/profiling.md.
+# profile16.sh [BUILD_DIR] [LISTING] [ROWS] - where LEXIC16.COM's
+# instructions go: runs one conversion of a benchmark listing (rising,
+# patched or shuffled; rising unless given) with the example keyword file
+# under DOSBox's debugger (dosbox-debug, core=normal, cycles=fixed 30000),
+# logs every instruction from the program's first to its exit, and prints the
+# functions that executed the most (ROWS of them, 15 unless given), the calls
+# that cost the most with their callees, every call of bcc's runtime from the
+# converter's code by its place, and the loops of its assembly. The functions
+# come from ld86's symbol map of BUILD_DIR/dos's objects linked again as
+# dos/compile16.sh links them, which must give the build's own LEXIC16.COM
+# byte for byte. The image must be the one lexicrunch makes. The debugger's
+# screen is driven in a tmux server of the script's own; the log goes through
+# a named pipe to bench/tally16.awk, and bench/report16.awk makes the tables.
+# Installs dosbox-debug and tmux when missing. See docs/profiling.md.
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-build}" && pwd) || exit 1
 listing=${2:-rising}
