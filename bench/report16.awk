@@ -2,8 +2,9 @@
 # line per code symbol of the linker's map, sorted by address: ADDRESS (hex)
 # KIND NAME MODULE, KIND f for a function (a C name or a global label) and l
 # for a label inside one. TALLY is the output of tally16.awk. Variables:
-# bytes and lines, the listing's size; rows, the rows of the table of
-# functions (the table of calls has twice as many); own, the modules of the
+# bytes and lines, the listing's size; rows, the functions first by
+# instructions, followed by those first by cycles that are not among them
+# (the table of calls has twice as many rows); own, the modules of the
 # converter (the others are bcc's runtime and C library).
 function hex(s,   i, v) {
     s = toupper(s)
@@ -21,15 +22,24 @@ function within(a,   lo, hi, mid) {
     }
     return lo
 }
-# largest(value, n): the key of value's largest entry not yet taken.
+# largest(value): the key of value's largest entry not yet taken, the
+# first key of equal ones.
 function largest(value,   k, best) {
     best = ""
-    for (k in value) if (!(k in taken) && (best == "" || value[k] > value[best])) best = k
+    for (k in value)
+        if (!(k in taken) && (best == "" || value[k] > value[best] ||
+                              (value[k] == value[best] && k < best)))
+            best = k
     if (best != "") taken[best] = 1
     return best
 }
 function forget(   k) { for (k in taken) delete taken[k] }
 function share(n, of) { return of ? 100 * n / of : 0 }
+function function_row(f) {
+    printf "%-22s %-9s %12d %5.1f%% %8.2f %6.1f%% %8d %8d %7.1f%%\n", name[f], module[f], ins[f],
+        share(ins[f], total), ins[f] / bytes, share(ins[f] + reps[f], total + total_reps), calls[f],
+        reps[f], share(with_callees[f], total)
+}
 BEGIN {
     split(own, list, " ")
     for (k in list) mine[list[k]] = 1
@@ -70,10 +80,15 @@ END {
     printf "repetitions; with callees: share of the instructions from its calls to their returns.\n\n"
     printf "%-22s %-9s %12s %6s %8s %7s %8s %8s %8s\n", "function", "module", "instructions",
         "share", "per byte", "cycles", "calls", "repeats", "w/callee"
-    for (i = 0; i < rows && (f = largest(ins)) != ""; i++)
-        printf "%-22s %-9s %12d %5.1f%% %8.2f %6.1f%% %8d %8d %7.1f%%\n", name[f], module[f], ins[f],
-            share(ins[f], total), ins[f] / bytes, share(ins[f] + reps[f], total + total_reps),
-            calls[f], reps[f], share(with_callees[f], total)
+    for (i = 0; i < rows && (f = largest(ins)) != ""; i++) {
+        function_row(f)
+        shown[f] = 1
+    }
+    forget()
+    # and those that the repetitions put among the first by cycles
+    for (f in ins) cycles[f] = ins[f] + reps[f]
+    for (i = 0; i < rows && (f = largest(cycles)) != ""; i++)
+        if (!(f in shown)) function_row(f)
     forget()
 
     # the calls that cost the most, their callees' calls included
