@@ -146,7 +146,8 @@ tmux -S "$work/tmux" has-session 2>/dev/null || rm -f "$work/dosbox.pid"
 
 if ! grep -q 'Done\.' "$work/C/OUT.TXT" 2>/dev/null || ! cmp -s "$work/C/$name.IMG" "$work/console.img"
 then
-    echo "profile16.sh: LEXIC16.COM gave no Done. and not the image of lexicrunch" >&2
+    echo "profile16.sh: LEXIC16.COM gave no Done. and not the image of lexicrunch" \
+         "(the log stops after 0xFFFFFFF instructions)" >&2
     exit 1
 fi
 bytes=$(wc -c < "$work/C/$name.BAS")
