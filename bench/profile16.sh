@@ -7,8 +7,8 @@
 # functions that executed the most (ROWS of them, 15 unless given), the calls
 # that cost the most with their callees, every call of bcc's runtime from the
 # converter's code by its place, and the loops of its assembly. The functions
-# come from ld86's symbol map of BUILD_DIR/dos's objects linked again as
-# dos/compile16.sh links them, which must give the build's own LEXIC16.COM
+# come from ld86's symbol map of BUILD_DIR/dos's objects linked again in the
+# build's order (BUILD_DIR/dos/units.txt), which must give its LEXIC16.COM
 # byte for byte. The image must be the one lexicrunch makes. The debugger's
 # screen is driven in a tmux server of the script's own; the log goes through
 # a named pipe to bench/tally16.awk, and bench/report16.awk makes the tables.
@@ -21,19 +21,16 @@ case $listing in
     rising|patched|shuffled) ;;
     *) echo "profile16.sh: LISTING is rising, patched or shuffled" >&2; exit 2 ;;
 esac
-modules=$(sed -n 's/^set(DOS_MODULES \(.*\))$/\1/p' "$root/dos/CMakeLists.txt")
-for file in dos/LEXIC16.COM lexicrunch keywords.bin; do
+for file in dos/LEXIC16.COM dos/units.txt lexicrunch keywords.bin; do
     if [ ! -s "$build/$file" ]; then
         echo "profile16.sh: $build/$file is missing; build first" >&2
         exit 1
     fi
 done
 "$root/scripts/install-missing.sh" dosbox-debug tmux || exit 1
+modules=$(cat "$build/dos/units.txt")
 bench=$build/bench/bench
-if [ ! "$bench" -nt "$root/bench/bench.cpp" ]; then
-    mkdir -p "$build/bench"
-    g++ -std=c++17 -O2 -Wall -Wextra "$root/bench/bench.cpp" -o "$bench" || exit 1
-fi
+cmake --build "$build" --target bench >/dev/null || exit 1
 
 work=$(mktemp -d /tmp/lexic16-profile-XXXXXX) || exit 1
 # cleanup: ends this script's DOSBox, if still running, and its tmux server.
