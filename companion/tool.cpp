@@ -18,7 +18,7 @@ bool IsOption(const std::string &argument)
 }  // namespace
 
 int ReadCommandLine(const Tool &tool, int argc, char **argv, const std::vector<std::string> &own,
-                    CommandLine &line)
+                    CommandLine &line, const std::vector<std::string> &valued)
 {
     std::vector<std::string> arguments(argv + (argc > 0), argv + argc);
     size_t at = 0;
@@ -38,6 +38,12 @@ int ReadCommandLine(const Tool &tool, int argc, char **argv, const std::vector<s
         if (option == "--version") {
             std::printf("%s %s\n", tool.name, PACKAGE_VERSION);
             return 0;
+        }
+        if (std::find(valued.begin(), valued.end(), option) != valued.end()) {
+            if (++at == arguments.size())
+                return WrongCommandLine(tool, option + " needs a value after it");
+            line.values[option] = arguments[at];
+            continue;
         }
         if (std::find(own.begin(), own.end(), option) == own.end())
             return WrongCommandLine(tool, "unknown option: " + option);

@@ -280,11 +280,14 @@ static unsigned int HandBlock(void)
 
 static int OpenListing(const char *name, const char *output, const char *keywords)
 /* Answers 0, or the status that ends the run: an output file that is the
-   listing or the keyword file that was loaded, by any name, would lose it. */
+   listing or the keyword file that was loaded, by any name, would lose it;
+   a null output is none. */
 {
     FileHandle = OpenForReading(name);
     if (FileHandle == NoHandle)
         return Answer(1, "Can't open the input file.\n");
+    if (output == 0)
+        return 0;
     if (SameFile(output, name))
         return Answer(21, "The output file is the input file.\n");
     if (Keywordbuffer != 0 && SameFile(output, keywords))
@@ -316,6 +319,26 @@ static int ReadListing(void)
     if (LastChar != LineFeed)
         (*Take)(LineFeed);
     return 0;
+}
+
+static int ReadIntoImage(const char *listing, const char *output, const char *keywords,
+                         int named)
+/* The keyword file loaded (named: given, so that it must exist), the listing
+   read into the image and the image linked; answers 0, or the status that
+   ends the run. */
+{
+    int status;
+
+    NameListing(IsStreamName(listing) ? InputName : listing, !Quiet);
+    status = LoadKeywords(keywords, named);
+    if (status == 0)
+        status = OpenListing(listing, output, keywords);
+    if (status == 0)
+        status = ReadListing();
+    CloseOpenFile();               /* whichever a failure left open */
+    if (status == 0)
+        LinkLines(BaseAddress);
+    return status;
 }
 
 static int WriteImage(const char *name)
@@ -366,18 +389,18 @@ static int Run(const char *argument0, int count, char **names)
         MessagesToErrors();        /* standard output carries the image */
     if (!Quiet)
         PrintText(Banner);
-    NameListing(IsStreamName(names[0]) ? InputName : names[0], !Quiet);
-    status = LoadKeywords(keywords, count == 3);
+    status = ReadIntoImage(names[0], output, keywords, count == 3);
     if (status == 0)
-        status = OpenListing(names[0], output, keywords);
-    if (status == 0)
-        status = ReadListing();
-    if (status == 0) {
-        LinkLines(BaseAddress);
         status = WriteImage(output);
-    }
-    CloseOpenFile();               /* whichever a failure left open */
+    CloseOpenFile();               /* the output, when writing it failed */
     return status;
+}
+
+int ConvertToImage(const char *listing, const char *keywords, int named, int warnings)
+{
+    Reset();
+    Quiet = !warnings;
+    return ReadIntoImage(listing, (const char *)0, keywords, named);
 }
 
 int Convert(int argumentCount, char **arguments)

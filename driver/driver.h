@@ -8,4 +8,11 @@
 int Convert(int argumentCount, char **arguments);
 /* Runs the whole conversion; answers the exit status, unless the listing
    ends the process itself. */
+
+int ConvertToImage(const char *listing, const char *keywords, int named, int warnings);
+/* For the tools: the conversion up to the linked image in ProgramBuffer
+   (GetProgramSize bytes), with keywords as the keyword file (named: given,
+   so that it must exist) and, with warnings, the listing's warnings. Answers
+   0, or the converter's status after its message; a fault in the listing
+   ends the run from inside, through EndRun. */
 #endif

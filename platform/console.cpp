@@ -26,6 +26,7 @@
 #define StandardOutput 1
 
 static int  MessagesToStandardError;
+static void (*RunEnd)(int status);
 
 static Handle StreamInBinary(int descriptor)
 /* Windows' C library opens the standard streams to translate line ends. */
@@ -344,7 +345,14 @@ void PrintNumber(const char *format, DWord number)
 
 void EndRun(int status)
 {
+    if (RunEnd != NULL)
+        RunEnd(status);
     exit(status);
+}
+
+void CatchRunEnd(void (*end)(int status))
+{
+    RunEnd = end;
 }
 
 void PrintError(const char *text)

@@ -86,7 +86,11 @@ void  PrintNumber(const char *format, DWord number);
 /* format takes number through its one %lu, if it has one. */
 void  MessagesToErrors(void);
 void  EndRun(int status);
-/* Ends the process with status. */
+/* Ends the process with status, or calls the function that CatchRunEnd
+   gave, which must not return. */
+void  CatchRunEnd(void (*end)(int status));
+/* For a console tool that converts inside its own process: end instead of
+   ending the process; a null end for none. */
 
 /* Warnings and the places of errors: standard error, always. */
 void  PrintError(const char *text);
