@@ -1,0 +1,44 @@
+// table.cpp - a keyword file as the companion tools take it
+#include "companion/table.h"
+
+#include "assembler/assembler.h"
+#include "companion/tool.h"
+#include "keywords/keywords.h"
+
+CrunchingTable::CrunchingTable(const std::string &keywords) : bytes_(keywords.begin(), keywords.end())
+{
+    CrunchWith(bytes_.empty() ? nullptr : bytes_.data(), static_cast<unsigned>(bytes_.size()));
+}
+
+CrunchingTable::~CrunchingTable()
+{
+    CrunchWith(nullptr, 0);
+}
+
+std::string RefusedKeywordFile(const std::string &name, const std::string &keywords)
+{
+    if (keywords.empty())
+        return "the keyword file " + name + " is empty: it holds no keyword table, and lexicrunch "
+               "refuses it with status 7";
+    CrunchingTable table(keywords);
+    if (!HoldsKeywordTable())
+        return "the keyword file " + name + " holds no keyword table (no byte with bit 7 set, or a "
+               "zero byte among its entries, as a text or a program image has), and lexicrunch "
+               "refuses it with status 23";
+    if (CountKeywordEntries() > EntriesMax)
+        return "the keyword file " + name + " holds more than 255 keywords, and lexicrunch refuses "
+               "it with status 19";
+    size_t lineBreak = FindLineBreak();
+    if (lineBreak < keywords.size()) {
+        size_t line = 1, lineStart = 0;
+        for (size_t at = 0; at < lineBreak; at++)
+            if (keywords[at] == '\n') {
+                line++;
+                lineStart = at + 1;
+            }
+        Warn(name + ":" + std::to_string(line) + ":" + std::to_string(lineBreak - lineStart + 1),
+             "a line break in the keyword file: it looks like a keyword list, which lexikeys compiles "
+             "into a keyword file");
+    }
+    return "";
+}

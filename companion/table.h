@@ -1,0 +1,28 @@
+// table.h - a keyword file as the companion tools take it: refused where the
+// converter refuses it, and installed as the converter's table
+#ifndef COMPANION_TABLE_H
+#define COMPANION_TABLE_H
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+// Why lexicrunch refuses the keyword file named name that holds keywords,
+// with its status there, or "": empty (7), no table (23), more than 255
+// keywords (19). A line break in a file it takes, which a keyword list has,
+// is warned of at its place, as lexicrunch does.
+std::string RefusedKeywordFile(const std::string &name, const std::string &keywords);
+
+// keywords installed as the converter's keyword table for crunching (its
+// comment keywords found), while this lives; none when keywords is empty.
+class CrunchingTable {
+public:
+    explicit CrunchingTable(const std::string &keywords);
+    ~CrunchingTable();
+    CrunchingTable(const CrunchingTable &) = delete;
+    CrunchingTable &operator=(const CrunchingTable &) = delete;
+
+private:
+    std::vector<Byte> bytes_;
+};
+#endif

@@ -1,0 +1,266 @@
+// main.cpp - lexinum [OPTIONS] SOURCE LISTING [KEYWORDFILE], and with
+// --unnumber or --renumber the way back: the files and messages around the
+// numbering
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <csetjmp>
+#include <map>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "assembler/assembler.h"
+#include "companion/files.h"
+#include "companion/table.h"
+#include "companion/tool.h"
+#include "driver/driver.h"
+#include "image/image.h"
+#include "keywords/keywords.h"
+#include "lexilist/listing.h"
+#include "lexinum/numbering.h"
+#include "platform/platform.h"
+
+namespace {
+
+const char *const DefaultKeywords = "keywords.bin";
+
+// The largest inputs: a source of 65535 lines of 512 characters, more than
+// any listing of an image can want, and a keyword file as lexilist takes it.
+const Bound SourceMax = {16 * 1024 * 1024, "any source that lexinum reads (16 MiB)"};
+const Bound KeywordFileMax = {16 * 1024 * 1024, "any keyword file that lexinum reads (16 MiB)"};
+
+const Tool Lexinum = {
+    "lexinum",
+    "usage: lexinum [--start N] [--step N] SOURCE LISTING [KEYWORDFILE]\n"
+    "       lexinum --unnumber [--jumps K1,K2,...] LISTING SOURCE [KEYWORDFILE]\n"
+    "       lexinum --renumber [--start N] [--step N] [--jumps ...] LISTING NEWLISTING [KEYWORDFILE]\n"
+    "Numbers the lines of a source and puts the numbers of its labels in,\n"
+    "or turns the program that a listing makes back into a source with labels.\n",
+    "Options, before the names:\n"
+    "  --start N        the first number, 10 unless given\n"
+    "  --step N         the step from one number to the next, 10 unless given\n"
+    "  --unnumber       a listing to a source\n"
+    "  --renumber       a listing to a listing numbered anew\n"
+    "  --jumps K1,K2    the keywords whose numbers are jumps, the table's GOTO, GOSUB,\n"
+    "                   THEN, ELSE, RUN, RESTORE and LIST unless given\n"
+    "  -h, --help       this text\n"
+    "  --version        the program's name and version\n"
+    "  --               the end of the options, before a name that begins with -\n"
+    "A name - reads standard input or writes standard output; the keyword file\n"
+    "can't be standard input.\n"};
+
+const char *const DefaultJumps[] = {"GOTO", "GOSUB", "THEN", "ELSE", "RUN", "RESTORE", "LIST"};
+
+// Says every note of outcome at its place in the file named name.
+void Say(const std::string &name, const std::vector<Note> &notes, const char *kind)
+{
+    for (const Note &note : notes)
+        std::fprintf(stderr, "%s:%zu:%zu: %s%s\n", InputPlace(name).c_str(), note.place.line,
+                     note.place.column, kind, note.text.c_str());
+}
+
+// A number of an option, from 1 to 65535.
+bool ReadNumber(const std::string &text, unsigned long &number)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    number = std::stoul(text);
+    return number >= 1 && number <= 65535;
+}
+
+std::vector<std::string> Split(const std::string &text, char separator)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1)
+        parts.push_back(text.substr(start, end - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+int Forward(const std::string &sourceName, const std::string &listingName,
+            const std::string &keywords, const Numbering &numbering)
+{
+    std::string source;
+    std::string problem = ReadInput("", sourceName, SourceMax, source);
+    if (!problem.empty())
+        return Fail(Lexinum, problem);
+    Outcome outcome = NumberSource(source, keywords, numbering);
+    Say(sourceName, outcome.refusals, "");
+    Say(sourceName, outcome.warnings, "warning: ");
+    if (!outcome.refusals.empty())
+        return 1;
+    problem = WriteOutput(listingName, outcome.text);
+    return problem.empty() ? 0 : Fail(Lexinum, problem);
+}
+
+// The listing's lines by number: the last one that holds each number.
+std::map<unsigned long, Place> LinesByNumber(const std::string &listing)
+{
+    std::map<unsigned long, Place> lines;
+    size_t number = 0;
+    for (size_t start = 0; start < listing.size();) {
+        size_t end = listing.find('\n', start);
+        if (end == std::string::npos)
+            end = listing.size();
+        number++;
+        size_t digits = 0;
+        while (start + digits < end && digits < 6 && std::isdigit(static_cast<unsigned char>(listing[start + digits])))
+            digits++;
+        if (digits > 0 && digits <= 5)
+            lines[std::stoul(listing.substr(start, digits))] = {number, 1};
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::jmp_buf ConversionEnded;
+int ConversionStatus;
+
+void EndConversion(int status)
+{
+    ConversionStatus = status;
+    std::longjmp(ConversionEnded, 1);
+}
+
+// The lines of the program that the listing makes, as lexicrunch stores it,
+// with the places of the listing's lines that made them; "" or why not.
+std::string ProgramOf(const std::string &listingName, const std::string &keywordName, bool named,
+                      const std::string &keywords, std::vector<ProgramLine> &lines)
+{
+    std::string listing;
+    std::string problem = ReadInput("", listingName, SourceMax, listing);
+    if (!problem.empty())
+        return problem;
+    std::string readFrom = listingName;
+    std::filesystem::path temporary;
+    if (IsStreamName(listingName.c_str())) {   // the converter reads a file by its name
+        temporary = std::filesystem::temp_directory_path() /
+                    ("lexinum-" + std::to_string(std::rand()) + ".bas");
+        if (!(problem = WriteOutput(temporary.string(), listing)).empty())
+            return problem;
+        readFrom = temporary.string();
+    }
+    MessagesToErrors();
+    CatchRunEnd(EndConversion);
+    int status = setjmp(ConversionEnded) == 0
+                     ? ConvertToImage(readFrom.c_str(), keywordName.c_str(), named, 0)
+                     : ConversionStatus;
+    CatchRunEnd(nullptr);
+    if (!temporary.empty())
+        std::filesystem::remove(temporary);
+    if (status != 0)
+        return "lexicrunch refuses " + InputName(listingName) + ", as it says above (its status " +
+               std::to_string(status) + ")";
+    std::string image(reinterpret_cast<const char *>(ProgramBuffer), GetProgramSize());
+    Listing listed = ListImage(image, keywords, false);
+    std::map<unsigned long, Place> places = LinesByNumber(listing);
+    for (size_t start = 0; start < listed.text.size();) {
+        size_t end = listed.text.find('\n', start);
+        std::string text = listed.text.substr(start, end - start);
+        start = end + 1;
+        size_t digits = text.find_first_not_of("0123456789");
+        if (digits == 0 || digits == std::string::npos)
+            continue;                 // an empty program's line, or a deletion line
+        unsigned long number = std::stoul(text.substr(0, digits));
+        if (number == 0)
+            continue;                 // what keeps a line out of order in its place
+        if (text[digits] == ' ')
+            digits++;                 // the one space that separates
+        lines.push_back({number, text.substr(digits), places[number]});
+    }
+    return "";
+}
+
+int Backward(const CommandLine &line, const std::string &keywordName, bool named,
+             const std::string &keywords, const Numbering &numbering)
+{
+    std::vector<std::string> names, missing;
+    auto given = line.values.find("--jumps");
+    if (given != line.values.end()) {
+        names = Split(given->second, ',');
+    } else {
+        names.assign(std::begin(DefaultJumps), std::end(DefaultJumps));
+    }
+    std::vector<unsigned> jumps = JumpTokens(keywords, names, missing);
+    if (given != line.values.end() && !missing.empty())
+        return WrongCommandLine(Lexinum, "--jumps names " + missing[0] + ", which " + keywordName +
+                                             " has no keyword for");
+    std::vector<ProgramLine> program;
+    std::string problem = ProgramOf(line.names[0], keywordName, named, keywords, program);
+    if (!problem.empty())
+        return Fail(Lexinum, problem);
+    Outcome outcome = UnnumberProgram(program, keywords, jumps);
+    Say(line.names[0], outcome.warnings, "warning: ");
+    std::string written = outcome.text;
+    if (std::find(line.options.begin(), line.options.end(), "--renumber") != line.options.end()) {
+        Outcome renumbered = NumberSource(outcome.text, keywords, numbering);
+        Say(line.names[0], renumbered.refusals, "");
+        if (!renumbered.refusals.empty())
+            return 1;
+        written = renumbered.text;
+    }
+    problem = WriteOutput(line.names[1], written);
+    return problem.empty() ? 0 : Fail(Lexinum, problem);
+}
+
+int Run(int argc, char **argv)
+{
+    CommandLine line;
+    int status = ReadCommandLine(Lexinum, argc, argv, {"--unnumber", "--renumber"}, line,
+                                 {"--start", "--step", "--jumps"});
+    if (status >= 0)
+        return status;
+    const std::vector<std::string> &names = line.names;
+    if (names.size() < 2 || names.size() > 3)
+        return WrongCommandLine(Lexinum, "");
+    if (names.size() == 3 && IsStreamName(names[2].c_str()))
+        return WrongCommandLine(Lexinum, "the keyword file can't be standard input: -");
+    Numbering numbering;
+    for (const auto &[option, value] : line.values) {
+        unsigned long *number = option == "--start" ? &numbering.start
+                                : option == "--step" ? &numbering.step : nullptr;
+        if (number != nullptr && !ReadNumber(value, *number))
+            return WrongCommandLine(Lexinum, option + " takes a number from 1 to 65535, not " + value);
+    }
+    bool backward = !line.options.empty();
+    if (!backward && line.values.count("--jumps") != 0)
+        return WrongCommandLine(Lexinum, "--jumps goes with --unnumber or --renumber");
+    if (line.options.size() > 1)
+        return WrongCommandLine(Lexinum, "--unnumber and --renumber are two ways: give one");
+    if (std::find(line.options.begin(), line.options.end(), "--unnumber") != line.options.end()
+        && (line.values.count("--start") != 0 || line.values.count("--step") != 0))
+        return WrongCommandLine(Lexinum, "--unnumber writes no numbers: --start and --step go with "
+                                         "the forward step or --renumber");
+    if (SameFile(names[1].c_str(), names[0].c_str()))
+        return Fail(Lexinum, OutputName(names[1]) + " is the same file as " + InputName(names[0]) +
+                                 "; refusing to overwrite it");
+
+    std::string keywordName = names.size() == 3 ? names[2] : DefaultKeywords, keywords;
+    std::error_code unknown;
+    bool named = names.size() == 3;
+    if (!named && !std::filesystem::exists(keywordName, unknown) && !unknown) {
+        Warn(Lexinum.name, std::string("no ") + DefaultKeywords + " here: read without keywords");
+    } else {
+        std::string problem = ReadInput("the keyword file ", keywordName, KeywordFileMax, keywords);
+        if (problem.empty())
+            problem = RefusedKeywordFile(keywordName, keywords);
+        if (!problem.empty())
+            return Fail(Lexinum, problem);
+        if (SameFile(names[1].c_str(), keywordName.c_str()))
+            return Fail(Lexinum, OutputName(names[1]) + " is the keyword file: it is not written over");
+    }
+    if (backward)
+        return Backward(line, keywordName, named, keywords, numbering);
+    return Forward(names[0], names[1], keywords, numbering);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    return RunTool(Lexinum, Run, argc, argv);
+}
