@@ -19,6 +19,8 @@ echo "== fuzzing, a short run"
 fuzz/run.sh --runs 8000 || status=1
 echo "== fuzzing the lister, a short run"
 fuzz/run.sh --target list --runs 8000 || status=1
+echo "== fuzzing lexinum, a short run"
+fuzz/run.sh --target number --runs 8000 || status=1
 echo "== sanitizer build"
 (cd build-sanitize && ctest --output-on-failure --no-tests=error -j "$jobs" -LE "dos|package") || status=1
 echo "== release build"

@@ -1,11 +1,12 @@
 #!/bin/sh
-# run.sh [--target convert|list] [--runs N | --seconds S] [--jobs J] - builds
+# run.sh [--target convert|list|number] [--runs N | --seconds S] [--jobs J] - builds
 # a libFuzzer target into build-fuzz/ and runs it on fuzzer input with
 # AddressSanitizer and UndefinedBehaviorSanitizer, starting from a seed corpus
 # of the example listings, the shared corpus and the whole-program test cases.
 # The target convert (the default) runs the whole conversion; list runs the
-# lister against the converter (fuzz/fuzz_list.cpp) and keeps its corpus,
-# crashes and logs in build-fuzz/list/.
+# lister against the converter (fuzz/fuzz_list.cpp), number lexinum's forward
+# step (fuzz/fuzz_number.cpp); each but convert keeps its corpus, crashes and
+# logs in build-fuzz/TARGET/.
 # Prints runs, coverage and crashes at the end; exits 1 when it found a crash.
 # With --jobs, J processes fuzz side by side on one corpus: a run limit is
 # shared out among them, a time limit holds for each. The default is
@@ -26,8 +27,8 @@ while [ $# -gt 0 ]; do
     esac
 done
 case $target in
-convert|list) ;;
-*) echo "usage: fuzz/run.sh [--target convert|list] [--runs N | --seconds S] [--jobs J]" >&2; exit 2 ;;
+convert|list|number) ;;
+*) echo "usage: fuzz/run.sh [--target convert|list|number] [--runs N | --seconds S] [--jobs J]" >&2; exit 2 ;;
 esac
 
 scripts/install-missing.sh clang libclang-rt-14-dev

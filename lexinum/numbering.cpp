@@ -86,9 +86,11 @@ struct SourceLine {
     }
 };
 
-// The source's lines: CR LF ends a line as LF does; indentation, empty lines
-// and lines that begin with # go; a line that ends with \ goes on on the
-// next, whose indentation goes too, unless it is a literal line.
+// The source's lines: carriage returns go, as the converter drops them, so
+// that CR LF ends a line as LF does; indentation, empty lines and lines that
+// begin with # go; a line that ends with \ goes on on the next, whose
+// indentation goes too, unless it is a literal line. A column counts the
+// bytes of a line as they stand, carriage returns too.
 std::vector<SourceLine> JoinedLines(const std::string &source)
 {
     std::vector<SourceLine> lines;
@@ -98,11 +100,17 @@ std::vector<SourceLine> JoinedLines(const std::string &source)
         size_t end = source.find('\n', start);
         if (end == std::string::npos)
             end = source.size();
-        std::string text = source.substr(start, end - start);
+        std::string text;
+        std::vector<SourceLine::Piece> runs;   // where each run between carriage returns begins
+        for (size_t at = start; at < end; at++) {
+            if (source[at] == '\r')
+                continue;
+            if (at == start || source[at - 1] == '\r')
+                runs.push_back({text.size(), {number + 1, at - start + 1}});
+            text += source[at];
+        }
         start = end + 1;
         number++;
-        if (!text.empty() && text.back() == '\r')
-            text.pop_back();
         size_t indent = 0;
         while (indent < text.size() && IsBlank(static_cast<unsigned char>(text[indent])))
             indent++;
@@ -112,7 +120,14 @@ std::vector<SourceLine> JoinedLines(const std::string &source)
         if (!continuing)
             lines.push_back({});
         SourceLine &line = lines.back();
-        line.pieces.push_back({line.text.size(), {number, indent + 1}});
+        size_t k = 0;
+        while (k + 1 < runs.size() && runs[k + 1].from <= indent)
+            k++;
+        for (; k < runs.size(); k++) {
+            size_t from = std::max(runs[k].from, indent);
+            line.pieces.push_back({line.text.size() + from - indent,
+                                   {number, runs[k].place.column + (from - runs[k].from)}});
+        }
         line.text += text.substr(indent);
         continuing = !literal && !line.text.empty() && line.text.back() == '\\';
         if (continuing)
@@ -120,6 +135,22 @@ std::vector<SourceLine> JoinedLines(const std::string &source)
     }
     return lines;
 }
+
+// The characters of text that the converter keeps, and where each stands.
+struct KeptText {
+    std::string characters;
+    std::vector<size_t> from;     // in text, one more for the end
+
+    explicit KeptText(const std::string &text)
+    {
+        for (size_t at = 0; at < text.size(); at++)
+            if (IsKept(static_cast<unsigned char>(text[at]))) {
+                characters += text[at];
+                from.push_back(at);
+            }
+        from.push_back(text.size());
+    }
+};
 
 // A line of the listing to be: where its parts stand in its source line.
 struct Planned {
@@ -146,20 +177,19 @@ public:
             return;
         }
         Planned planned{&line, false, head.literal, at, at, false, next_};
+        KeptText kept(line.text.substr(at));   // the number as the converter reads it
+        const std::string &c = kept.characters;
         size_t digits = 0;
-        while (!head.literal && at + digits < line.text.size()
-               && IsDecimalDigit(static_cast<unsigned char>(line.text[at + digits])))
+        while (!head.literal && digits < c.size() && IsDecimalDigit(static_cast<unsigned char>(c[digits])))
             digits++;
         if (head.literal) {
             planned.textAt = at + 2;
         } else if (digits != 0) {
             planned.numbered = true;
-            if (!TakeNumber(line, at, digits, planned.number))
+            if (!TakeNumber(line, at, kept, digits, planned.number))
                 return;
-            planned.textAt = at + digits;
-            planned.deletion = line.text.find_first_not_of(' ', planned.textAt) == std::string::npos;
-            if (line.text[planned.textAt] == ' ')
-                planned.textAt++;     // the one space that separates
+            planned.deletion = c.find_first_not_of(' ', digits) == std::string::npos;
+            planned.textAt = at + kept.from[digits < c.size() && c[digits] == ' ' ? digits + 1 : digits];
         }
         if (!planned.numbered && planned.number > HighestLine) {
             Refuse(line, at, "the numbers run past 65535 here: give a smaller --start or --step, "
@@ -197,13 +227,14 @@ private:
         outcome_.refusals.push_back({line.PlaceOf(at), text});
     }
 
-    bool TakeNumber(const SourceLine &line, size_t at, size_t digits, unsigned long &number)
+    bool TakeNumber(const SourceLine &line, size_t at, const KeptText &kept, size_t digits,
+                    unsigned long &number)
     {
         if (digits > DigitsMax) {
-            Refuse(line, at + DigitsMax, "a line number has more than five digits");
+            Refuse(line, at + kept.from[DigitsMax], "a line number has more than five digits");
             return false;
         }
-        number = std::stoul(line.text.substr(at, digits));
+        number = std::stoul(kept.characters.substr(0, digits));
         if (number == 0 || number > HighestLine) {
             Refuse(line, at, "line number " + std::to_string(number) + " is not from 1 to 65535");
             return false;
@@ -211,6 +242,7 @@ private:
         if (number <= previous_) {
             Refuse(line, at, "line number " + std::to_string(number) + " is not above the line before, " +
                                  std::to_string(previous_));
+            previous_ = number;       // the lines after it are held to it, not to the one before
             return false;
         }
         return true;
@@ -244,21 +276,15 @@ private:
     unsigned long next_;
 };
 
-// The characters of text that the converter keeps, and where each stands.
-struct KeptText {
-    std::string characters;
-    std::vector<size_t> from;     // in text, one more for the end
-
-    explicit KeptText(const std::string &text)
-    {
-        for (size_t at = 0; at < text.size(); at++)
-            if (IsKept(static_cast<unsigned char>(text[at]))) {
-                characters += text[at];
-                from.push_back(at);
-            }
-        from.push_back(text.size());
-    }
-};
+// Where the item that the converter takes at at of characters ends: at least
+// one on, since a keyword of 255 characters or more has no size to move by
+// (the converter refuses such a line as too long).
+unsigned NextItem(std::string &characters, unsigned at)
+{
+    ClearCrunch();
+    unsigned end = CrunchItem(&characters[0], nullptr, static_cast<unsigned>(characters.size()), at);
+    return end > at ? end : at + 1;
+}
 
 // A reference to a label in a line's characters: @name, or @{name}, which a
 // literal line knows alone, at and up to end.
@@ -299,8 +325,7 @@ std::vector<Reference> FindReferences(std::string characters, bool braced)
             at = static_cast<unsigned>(reference.end);
             continue;
         }
-        ClearCrunch();
-        at = CrunchItem(&characters[0], nullptr, length, at);
+        at = NextItem(characters, at);
     }
     return found;
 }
@@ -321,7 +346,7 @@ public:
         std::string written = line.numbered ? source.substr(line.numberAt, line.textAt - line.numberAt)
                                             : std::to_string(line.number) + " ";
         written += text;
-        if (!line.deletion && !Fits(line, written, text))
+        if (!Fits(line, written, text))
             return;
         outcome_.text += written + "\n";
     }
@@ -367,8 +392,8 @@ private:
         return result + text.substr(copied);
     }
 
-    // The limits of a line: 512 characters kept, 248 bytes crunched, and the
-    // program within the image.
+    // The limits of a line: 512 characters kept, and for a program line 248
+    // bytes crunched and the program within the image.
     bool Fits(const Planned &line, const std::string &written, const std::string &text)
     {
         KeptText kept(written), statement(text);
@@ -376,6 +401,8 @@ private:
             Refuse(line, line.numberAt, "the line is longer than 512 characters, which the converter refuses");
             return false;
         }
+        if (line.deletion)
+            return true;
         unsigned crunched = CrunchText(&statement.characters[0], nullptr,
                                        static_cast<unsigned>(statement.characters.size()));
         if (crunched > CrunchMax) {
@@ -424,8 +451,7 @@ std::vector<Jump> FindJumps(std::string text, const std::set<unsigned> &jumps)
     unsigned length = static_cast<unsigned>(text.size());
     for (unsigned at = 0; at < length;) {
         unsigned token = ItemToken(&text[0], nullptr, length, at);
-        ClearCrunch();
-        at = CrunchItem(&text[0], nullptr, length, at);
+        at = NextItem(text, at);
         if (jumps.count(token) == 0)
             continue;
         for (size_t next = at;;) {
