@@ -11,7 +11,7 @@ set -e
 mode=$1
 build=$2
 source=$(cd "$(dirname "$0")/.." && pwd)
-programs="lexicrunch lexikeys lexilist"
+programs="lexicrunch lexikeys lexilist lexinum"
 maintainer="Lexicrunch maintainers <maintainers@lexicrunch.invalid>"
 dir=$(mktemp -d /tmp/lexicrunch-installed-XXXXXX)
 trap 'rm -rf "$dir"' EXIT
@@ -90,4 +90,8 @@ cmp game.img build.img || fail "the installed lexicrunch wrote another image"
 "$prefix/bin/lexilist" game.img listed.bas keywords.bin || fail "lexilist ended with status $?"
 "$prefix/bin/lexicrunch" listed.bas again.img keywords.bin >/dev/null
 cmp game.img again.img || fail "the listing converts to another image"
+"$prefix/bin/lexinum" --unnumber listed.bas game.src keywords.bin || fail "lexinum ended with status $?"
+"$prefix/bin/lexinum" game.src numbered.bas keywords.bin || fail "lexinum ended with status $?"
+"$prefix/bin/lexicrunch" numbered.bas numbered.img keywords.bin >/dev/null \
+    || fail "the renumbered listing doesn't convert"
 echo "$mode: the installed programs convert the example"

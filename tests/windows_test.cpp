@@ -22,6 +22,7 @@ const std::string Build = WINDOWS_BUILD;
 const std::string Lexicrunch = Build + "/lexicrunch.exe";
 const std::string Lexikeys = Build + "/lexikeys/lexikeys.exe";
 const std::string Lexilist = Build + "/lexilist/lexilist.exe";
+const std::string Lexinum = Build + "/lexinum/lexinum.exe";
 const std::string Probe = Build + "/samefile_probe.exe";
 
 // Wine in a prefix of the build's own, silent, with no display and without
@@ -369,6 +370,37 @@ TEST(WindowsFiles, SameFileByAnotherDrive)
     }
 }
 
+// lexinum.exe numbers sources as its console twin does: the listing, the
+// refusals at their places, the statuses; CR LF sources included.
+TEST(WindowsCompanions, LexinumNumbersAsTheConsole)
+{
+    const struct {
+        const char *name;
+        std::string source;
+        std::vector<std::string> options;
+    } cases[] = {
+        {"labels and references", "@top: PRINT 1\r\n  GOTO @top\r\n# a note\r\nPRINT \"@top\"\n", {}},
+        {"start and step", "A\nB\n100 C\nD\n", {"--start", "5", "--step", "3"}},
+        {"a continuation and a literal line", "PRINT 1;\\\n  2\n@| 5 X\n", {}},
+        {"refusals", "GOTO @nowhere\n20 A\n10 B\n", {}},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        TempDir dir;
+        WriteBytes(dir.File("KW.BIN"), SmallTable());
+        WriteBytes(dir.File("S.SRC"), test.source);
+        std::vector<std::string> args = test.options;
+        args.insert(args.end(), {"S.SRC", "OUT.BAS", "KW.BIN"});
+        RunResult got = RunUnderWine(Lexinum, dir.Path(), args);
+        std::string windowsOutput = FileExists(dir.File("OUT.BAS")) ? ReadBytes(dir.File("OUT.BAS")) : "";
+        std::filesystem::remove(dir.File("OUT.BAS"));
+        RunResult console = RunProgram(LEXINUM_PATH, dir.Path(), args);
+        EXPECT_EQ(got.status, console.status);
+        EXPECT_EQ(WithoutCarriageReturns(got.errors), console.errors);
+        EXPECT_EQ(windowsOutput, FileExists(dir.File("OUT.BAS")) ? ReadBytes(dir.File("OUT.BAS")) : "");
+    }
+}
+
 TEST(WindowsZip, UnpackedProgramsConvertTheExample)
 {
     TempDir dir;
@@ -386,7 +418,7 @@ TEST(WindowsZip, UnpackedProgramsConvertTheExample)
     const std::string top = dir.File("unpacked/" + fs::path(zip).stem().string());
     const std::set<std::string> expected = {
         "README.txt", "LICENSE.txt", "LEXIC16.COM", "lexicrunch.exe", "lexikeys.exe",
-        "lexilist.exe", "examples", "examples/keywords.txt", "examples/keywords.bin",
+        "lexilist.exe", "lexinum.exe", "examples", "examples/keywords.txt", "examples/keywords.bin",
         "examples/example.bas"};
     EXPECT_EQ(NamesIn(top), expected);
     std::string readme = ReadBytes(top + "/README.txt");
