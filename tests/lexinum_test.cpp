@@ -303,6 +303,9 @@ void ExpectRenumberedAlike(const std::string &listing, const std::string &keywor
     ASSERT_EQ(RunProgram(LEXINUM_PATH, dir.Path(), {"--unnumber", "IN.BAS", "OLD.SRC", "KW.BIN"}).status, 0);
     ASSERT_EQ(RunProgram(LEXINUM_PATH, dir.Path(), {"--unnumber", "NEW.BAS", "NEW.SRC", "KW.BIN"}).status, 0);
     EXPECT_EQ(Canonical(ReadBytes(dir.File("OLD.SRC"))), Canonical(ReadBytes(dir.File("NEW.SRC"))));
+    // --renumber is --unnumber and the forward step
+    ASSERT_EQ(RunProgram(LEXINUM_PATH, dir.Path(), {"OLD.SRC", "TWO.BAS", "KW.BIN"}).status, 0);
+    EXPECT_EQ(ReadBytes(dir.File("TWO.BAS")), ReadBytes(dir.File("NEW.BAS")));
 }
 
 TEST(Lexinum, RenumbersTheCorpusAlike)
