@@ -352,6 +352,13 @@ std::vector<ProgramCase> MakeCases()
          FromHex("D0 52 49 00 4E 54 C7 4F 54 4F 80")},
         {"NUL inside an entry before no listing", "", 23, noTable, "", NamedKeywordFile,
          FromHex("D0 52 49 00 4E 54 C7 4F 54 4F 80"), NoListing},
+        // A list saved with a byte-order mark passes as a table, its line breaks
+        // warned of; ; is its only keyword found.
+        WithErrors({"keyword list with a byte-order mark as the keyword file", "10 PRINT 1;2\n", 0,
+                    "Done.\n", ImageOf({{10, "PRINT 1\x81" "2"}}), NamedKeywordFile,
+                    "\xEF\xBB\xBFPRINT\nGOTO\n"},
+                   "KW.BIN:1:9: warning: a line break in the keyword file: it looks like a keyword list, "
+                   "which lexikeys compiles into a keyword file\n"),
         {"zeros before the first start byte and after the end mark", "10 PRINT 1\n", 0, "Done.\n",
          printOne, NamedKeywordFile, std::string(3, '\0') + small + std::string(5, '\0')},
 
