@@ -396,6 +396,14 @@ static int Run(const char *argument0, int count, char **names)
     return status;
 }
 
+void FinishConversion(void)
+{
+    CloseOpenFile();
+    if (Keywordbuffer != 0)
+        ReleaseBlock(Keywordbuffer);
+    CrunchWith((Byte *)0, 0U);
+}
+
 int ConvertToImage(const char *listing, const char *keywords, int named, int warnings)
 {
     Reset();

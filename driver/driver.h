@@ -14,5 +14,10 @@ int ConvertToImage(const char *listing, const char *keywords, int named, int war
    (GetProgramSize bytes), with keywords as the keyword file (named: given,
    so that it must exist) and, with warnings, the listing's warnings. Answers
    0, or the converter's status after its message; a fault in the listing
-   ends the run from inside, through EndRun. */
+   ends the run from inside, through EndRun. The keyword file's block stays
+   the installed table, until FinishConversion. */
+
+void FinishConversion(void);
+/* After ConvertToImage, however it ended: closes the file it left open and
+   gives back the keyword file's block, leaving no table installed. */
 #endif

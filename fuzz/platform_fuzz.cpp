@@ -186,6 +186,14 @@ Byte *AllocateZeroed(unsigned int size)
     return Block;
 }
 
+void ReleaseBlock(Byte *block)
+{
+    if (block != Block)
+        Broken("a block given back that is not the keyword block");
+    std::free(Block);
+    Block = nullptr;
+}
+
 // The walks' byte work, a byte at a time.
 void MoveBytes(Byte *to, const Byte *from, unsigned int count)
 {

@@ -150,6 +150,7 @@ std::string ProgramOf(const std::string &listingName, const std::string &keyword
                      ? ConvertToImage(readFrom.c_str(), keywordName.c_str(), named, 0)
                      : ConversionStatus;
     CatchRunEnd(nullptr);
+    FinishConversion();
     if (!temporary.empty())
         std::filesystem::remove(temporary);
     if (status != 0)

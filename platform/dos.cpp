@@ -10,6 +10,7 @@
 #include <bios.h>
 #include <dos.h>
 void *calloc(size_t count, size_t size);
+void  free(void *block);
 void  exit(int status);
 #else
 /* The width check compiles this file on the host, which has no DOS headers. */
@@ -217,6 +218,11 @@ int CloseOutputFile(Handle file, const char *name)
 Byte *AllocateZeroed(unsigned int size)
 {
     return (Byte *)calloc(size, 1);
+}
+
+void ReleaseBlock(Byte *block)
+{
+    free(block);
 }
 
 static unsigned int EnvironmentByte(unsigned int at)
