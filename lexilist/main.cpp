@@ -61,7 +61,7 @@ std::string CheckKeywordFile(const std::string &name, std::string &keywords)
 int Run(int argc, char **argv)
 {
     CommandLine line;
-    int status = ReadCommandLine(Lexilist, argc, argv, {"--tokens"}, line);
+    int status = ReadCommandLine(Lexilist, argc, argv, {"--tokens"}, {}, line);
     if (status >= 0)
         return status;
     const std::vector<std::string> &names = line.names;
