@@ -965,7 +965,7 @@ private:
             why = "a string without its closing quote, the quote written {#22}";
             return Finding::OpenString;
         }
-        why = "characters that lexicrunch would read as a keyword, written with " + written;
+        why = "characters that lexicrunch would read as a keyword, one of them written " + written;
         return Finding::KeywordCharacters;
     }
 

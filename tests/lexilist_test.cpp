@@ -199,6 +199,9 @@ TEST(ListImage, ListsWhatTheImageHolds)
 
 TEST(ListImage, ReportsNameTheLineAndOffset)
 {
+    Lines many;
+    for (unsigned n = 1; n <= 140; n++)
+        many.push_back({n, std::string(240, 'A')});
     const struct {
         const char *name;
         std::string image;
@@ -245,6 +248,19 @@ TEST(ListImage, ReportsNameTheLineAndOffset)
           "ends before it: nothing to do",
           "offset 8: a byte after the end of the program, listed as lines {#..} at the end, which lexicrunch "
           "refuses: delete those lines to convert the listing back"}},
+        {"a text too long, characters read as a keyword, a byte in a comment, a header cut short",
+         ImageOf({{10, std::string(249, 'X')}, {20, "PRINT"}, {30, FromHex("83 41 C1")}}) + FromHex("0C 80 14"),
+         {"line 10 at offset 0: its text is 249 bytes, more than the 248 that lexicrunch takes: split the line "
+          "to convert the listing back",
+          "line 20 at offset 262: characters that lexicrunch would read as a keyword, one of them written "
+          "{#54}, which lexicrunch --escapes reads back",
+          "line 30 at offset 270: byte 0xC1 inside a comment, written {#C1}, which lexicrunch --escapes reads "
+          "back",
+          "offset 272: the file ends inside a record's header; listed as a line {#..} at the end, which "
+          "lexicrunch refuses: delete it to convert the listing back"}},
+        {"too big", ImageOf(many),
+         {"the lines take 34300 bytes, more than the 32764 that lexicrunch holds: split the program to convert "
+          "it back"}},
         {"cut short", ImageOf({{10, "A"}}) + FromHex("0C 80 14 00 42"),
          {"line 20 at offset 6: the file ends inside its record, before the zero byte; listed as a line {#..} "
           "at the end, which lexicrunch refuses: delete it to convert the listing back"}},
