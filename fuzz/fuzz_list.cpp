@@ -14,8 +14,8 @@
 //               the image's bytes.
 //
 // A listing that converts gives an image, which must list with no report
-// that says it won't convert back, and with no escape when the listing held
-// none (but for a table that makes images ambiguous). Any other bytes are
+// that says it won't convert back, and with no escape when the listing's
+// lines held no {# (but for a table that makes images ambiguous). Any other bytes are
 // listed as an image, which must never crash or hang. Whatever image it is,
 // where no report says otherwise, lexicrunch --escapes of its listing must
 // give exactly its bytes (so two images never give one listing), plain
@@ -99,6 +99,17 @@ bool Ambiguous(const std::string &keywords)
                      && CountKeywordEntries() > 130;
     InstallKeywords(nullptr, 0);
     return ambiguous;
+}
+
+// Whether listing holds {# as lexicrunch reads it, the bytes that it drops
+// left out.
+bool HoldsEscapeMark(const std::string &listing)
+{
+    std::string read;
+    for (char c : listing)
+        if (c == '\n' || (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x80))
+            read += c;
+    return read.find("{#") != std::string::npos;
 }
 
 // The listing of image must convert back to it, with -e, and without it
@@ -197,8 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         CheckViews(input, image, data[1]);
     if (!input.image && !ConvertsBack(listed))
         Broken("an image of lexicrunch that its listing does not give back", input.bytes, listed);
-    bool plain = input.bytes.find("{#") == std::string::npos;
-    if (!input.image && plain && listed.escaped && !Ambiguous(input.keywords))
+    if (!input.image && !HoldsEscapeMark(input.bytes) && listed.escaped && !Ambiguous(input.keywords))
         Broken("escapes in the listing of an image of a listing without them", input.bytes, listed);
     if (ConvertsBack(listed))
         CheckConvertsBack(input, image, listed);

@@ -5,9 +5,11 @@
 // keyword, the apostrophe's colon form, a comment, or the bytes as an escape)
 // is put in front of each way to write the rest, and kept only when the
 // converter's own CrunchItem crunches that text, with its escapes, to
-// exactly those bytes. The ways with the fewest escaped bytes come first.
-// What is kept at the start converts back to the record's text with
-// lexicrunch --escapes, and with plain lexicrunch when it holds no escape.
+// exactly those bytes. The ways with the fewest escaped bytes come first,
+// and a byte that can be written otherwise is offered as an escape only
+// where a search before failed without it. What is kept at the start
+// converts back to the record's text with lexicrunch --escapes, and with
+// plain lexicrunch when it holds no escape.
 //
 // Which bytes are tokens, strings and comments is read from the start, as
 // the machine reads them: 0xFF followed by a byte of 0x80 or more is one
@@ -28,7 +30,7 @@
 
 namespace {
 
-const size_t ReadingsKept = 32;         // at one position; more only where many escapes compete
+const size_t ReadingsKept = 32;         // ways at one position: a few, but where escapes compete
 const size_t TailBytesPerLine = 16;
 const char *const ReadBack = ", which lexicrunch --escapes reads back";
 
@@ -302,7 +304,7 @@ public:
     {
         budget_ = LineMax - number.size();
         while (Search())
-            ;                        // again, with the escapes of more characters
+            ;                        // again, with more escapes offered
         std::vector<const Node *> ways;
         for (const Node &way : from_[0])
             ways.push_back(&way);
