@@ -18,7 +18,7 @@ bool IsOption(const std::string &argument)
 }  // namespace
 
 int ReadCommandLine(const Tool &tool, int argc, char **argv, const std::vector<std::string> &own,
-                    CommandLine &line, const std::vector<std::string> &valued)
+                    const std::vector<std::string> &withValue, CommandLine &line)
 {
     std::vector<std::string> arguments(argv + (argc > 0), argv + argc);
     size_t at = 0;
@@ -39,15 +39,12 @@ int ReadCommandLine(const Tool &tool, int argc, char **argv, const std::vector<s
             std::printf("%s %s\n", tool.name, PACKAGE_VERSION);
             return 0;
         }
-        if (std::find(valued.begin(), valued.end(), option) != valued.end()) {
-            if (++at == arguments.size())
-                return WrongCommandLine(tool, option + " needs a value after it");
-            line.values[option] = arguments[at];
-            continue;
-        }
-        if (std::find(own.begin(), own.end(), option) == own.end())
+        bool valued = std::find(withValue.begin(), withValue.end(), option) != withValue.end();
+        if (!valued && std::find(own.begin(), own.end(), option) == own.end())
             return WrongCommandLine(tool, "unknown option: " + option);
-        line.options.push_back(option);
+        if (valued && ++at == arguments.size())
+            return WrongCommandLine(tool, option + " needs a value");
+        line.options.push_back({option, valued ? arguments[at] : ""});
     }
     line.names.assign(arguments.begin() + static_cast<long>(at), arguments.end());
     for (const std::string &name : line.names)

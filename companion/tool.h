@@ -2,7 +2,6 @@
 // work: the command line, the messages, and a run that no exception ends
 #ifndef COMPANION_TOOL_H
 #define COMPANION_TOOL_H
-#include <map>
 #include <string>
 #include <vector>
 
@@ -12,21 +11,25 @@ struct Tool {
     const char *options;   // what --help adds to them
 };
 
+struct Option {
+    std::string name;
+    std::string value;                  // the argument after it, for an option that takes one
+};
+
 struct CommandLine {
-    std::vector<std::string> options;   // the tool's own options, as given
-    std::map<std::string, std::string> values;   // of those that take one
+    std::vector<Option> options;        // the tool's own options, as given
     std::vector<std::string> names;     // the names after them
 };
 
 // Takes the options in front of the names: -h and --help (the usage and the
 // options on standard output), --version, -- (the end of the options, so
-// that a name may begin with -), those in own, and those in valued, each
-// with the argument after it as its value. Answers -1 to go on, or the
+// that a name may begin with -), those in own and those in withValue, each
+// followed by its value, which may begin with -. Answers -1 to go on, or the
 // status that ends the run: 0 after --help or --version, 2 after an unknown
-// option, an option after a name or one without its value
+// option, one without its value or an option after a name
 // (WrongCommandLine). - is a name.
 int ReadCommandLine(const Tool &tool, int argc, char **argv, const std::vector<std::string> &own,
-                    CommandLine &line, const std::vector<std::string> &valued = {});
+                    const std::vector<std::string> &withValue, CommandLine &line);
 
 // Says problem, when there is one, and the usage on standard error: status 2.
 int WrongCommandLine(const Tool &tool, const std::string &problem);

@@ -404,10 +404,12 @@ void FinishConversion(void)
     CrunchWith((Byte *)0, 0U);
 }
 
-int ConvertToImage(const char *listing, const char *keywords, int named, int warnings)
+int ConvertToImage(const char *listing, const char *keywords, int named, int warnings, int escapes)
 {
     Reset();
     Quiet = !warnings;
+    if (escapes)
+        Take = ProcessEscapedChar;
     return ReadIntoImage(listing, (const char *)0, keywords, named);
 }
 

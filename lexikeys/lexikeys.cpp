@@ -385,7 +385,7 @@ int ListKeywordFile(const char *keywordFile, const char *list)
 int Run(int argc, char **argv)
 {
     CommandLine line;
-    int status = ReadCommandLine(Lexikeys, argc, argv, {"--list"}, line);
+    int status = ReadCommandLine(Lexikeys, argc, argv, {"--list"}, {}, line);
     if (status >= 0)
         return status;
     if (line.names.size() != 2)

@@ -1,4 +1,4 @@
-// main.cpp - lexilist [--tokens] IMAGEFILE LISTFILE [KEYWORDFILE]: the
+// main.cpp - lexilist [OPTIONS] IMAGEFILE LISTFILE [KEYWORDFILE]: the
 // files and messages around ListImage
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +14,7 @@
 namespace {
 
 const char *const DefaultKeywords = "keywords.bin";
+const int NotConvertingBack = 3;   // with --strict: no listing gives the image back
 
 // The largest inputs: an image that 16-bit links can address, and a keyword
 // file far larger than any table lexicrunch takes in practice.
@@ -22,16 +23,20 @@ const Bound KeywordFileMax = {16 * 1024 * 1024, "any keyword file that lexilist 
 
 const Tool Lexilist = {
     "lexilist",
-    "usage: lexilist [--tokens] IMAGEFILE LISTFILE [KEYWORDFILE]\n"
+    "usage: lexilist [OPTIONS] IMAGEFILE LISTFILE [KEYWORDFILE]\n"
     "Lists a program image as the listing that lexicrunch converts back to it.\n"
-    "LISTFILE - writes to standard output; KEYWORDFILE defaults to keywords.bin.\n"
-    "--tokens shows every token in braces, a listing for reading only.\n",
+    "LISTFILE - writes to standard output; KEYWORDFILE defaults to keywords.bin.\n",
     "Options, before the names:\n"
-    "  --tokens    every token in braces\n"
-    "  -h, --help  this text\n"
-    "  --version   the program's name and version\n"
-    "  --          the end of the options, before a name that begins with -\n"
-    "IMAGEFILE - reads standard input; the keyword file can't be standard input.\n"};
+    "  --strict     status 3 when no listing converts back to the image\n"
+    "  --lower      keywords in lower case\n"
+    "  --lines A-B  only the lines A to B (A- from A on, -B up to B)\n"
+    "  --tokens     every token in braces, for reading only\n"
+    "  --records    every record's bytes in hexadecimal, one line each\n"
+    "  -h, --help   this text\n"
+    "  --version    the program's name and version\n"
+    "  --           the end of the options, before a name that begins with -\n"
+    "IMAGEFILE - reads standard input; the keyword file can't be standard input.\n"
+    "A listing that holds escapes {#hh} converts back with lexicrunch --escapes.\n"};
 
 // Why lexicrunch would refuse the keyword file for being empty, or ""; a
 // line break in it, which a keyword list has, is warned of at its place, as
@@ -58,23 +63,84 @@ std::string CheckKeywordFile(const std::string &name, std::string &keywords)
     return "";
 }
 
+// A line number from 0 to 65535, all of text.
+bool ReadLineNumber(const std::string &text, unsigned &number)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    number = static_cast<unsigned>(std::stoul(text));
+    return number <= 0xFFFF;
+}
+
+// A-B, A- or -B into first and last.
+bool ReadRange(const std::string &range, ListOptions &options)
+{
+    size_t dash = range.find('-');
+    if (dash == std::string::npos || range.size() == 1)
+        return false;
+    std::string first = range.substr(0, dash), last = range.substr(dash + 1);
+    options.first = 0;
+    options.last = 0xFFFF;
+    return (first.empty() || ReadLineNumber(first, options.first))
+           && (last.empty() || ReadLineNumber(last, options.last)) && options.first <= options.last;
+}
+
+// The options into options; answers what is wrong with them, or "".
+std::string ReadOptions(const std::vector<Option> &given, ListOptions &options, bool &strict)
+{
+    bool tokens = false, records = false;
+    for (const Option &option : given) {
+        tokens = tokens || option.name == "--tokens";
+        records = records || option.name == "--records";
+        strict = strict || option.name == "--strict";
+        options.lowerCase = options.lowerCase || option.name == "--lower";
+        if (option.name == "--lines" && !ReadRange(option.value, options))
+            return "--lines takes A-B, A- or -B, line numbers from 0 to 65535 with A not above B: "
+                   "--lines " + option.value;
+    }
+    if (tokens && records)
+        return "--tokens and --records are views of their own: give one";
+    options.view = tokens ? View::Tokens : records ? View::Records : View::Listing;
+    return "";
+}
+
+// The reports, and what they add up to: the escapes that the listing
+// holds, and whether it converts back.
+void Say(const Listing &listing, const ListOptions &options, const std::string &imageName,
+         const std::string &listName)
+{
+    for (const Report &report : listing.reports)
+        std::fprintf(stderr, "%s: %s\n", InputPlace(imageName).c_str(), report.text.c_str());
+    if (listing.escaped && options.view == View::Listing)
+        std::fprintf(stderr, "%s: %s holds escapes ({#..}): convert it back with lexicrunch --escapes\n",
+                     Lexilist.name, OutputName(listName).c_str());
+    if (!ConvertsBack(listing))
+        std::fprintf(stderr, "%s: no listing converts back to exactly the bytes of %s, as the reports above "
+                     "say\n", Lexilist.name, InputName(imageName).c_str());
+}
+
 int Run(int argc, char **argv)
 {
     CommandLine line;
-    int status = ReadCommandLine(Lexilist, argc, argv, {"--tokens"}, line);
+    int status = ReadCommandLine(Lexilist, argc, argv, {"--tokens", "--records", "--lower", "--strict"},
+                                 {"--lines"}, line);
     if (status >= 0)
         return status;
     const std::vector<std::string> &names = line.names;
+    ListOptions options;
+    bool strict = false;
+    std::string problem = ReadOptions(line.options, options, strict);
+    if (!problem.empty())
+        return WrongCommandLine(Lexilist, problem);
     if (names.size() < 2 || names.size() > 3)
         return WrongCommandLine(Lexilist, "");
     if (names.size() == 3 && IsStreamName(names[2].c_str()))
         return WrongCommandLine(Lexilist, "the keyword file can't be standard input: -");
-    bool markTokens = !line.options.empty();
     const std::string &imageName = names[0], &listName = names[1];
     std::string keywordName = names.size() == 3 ? names[2] : DefaultKeywords;
 
     std::string image, keywords;
-    std::string problem = ReadInput("", imageName, ImageMax, image);
+    problem = ReadInput("", imageName, ImageMax, image);
     if (!problem.empty())
         return Fail(Lexilist, problem);
     bool haveKeywords = true;
@@ -89,8 +155,9 @@ int Run(int argc, char **argv)
     if (haveKeywords && !(problem = CheckKeywordFile(keywordName, keywords)).empty())
         return Fail(Lexilist, problem);
 
-    Listing listing = ListImage(image, keywords, markTokens);
-    const std::string imagePlace = InputPlace(imageName);
+    if (haveKeywords)
+        options.keywordName = keywordName;
+    Listing listing = ListImage(image, keywords, options);
     if (listing.refusal == Refusal::NotAnImage)
         return Fail(Lexilist, InputName(imageName) + " is not a program image: " + listing.why);
     if (listing.refusal == Refusal::NoKeywordTable)
@@ -101,10 +168,11 @@ int Run(int argc, char **argv)
         return Fail(Lexilist, OutputName(listName) + " is the image file: it is not written over");
     if (haveKeywords && SameFile(listName.c_str(), keywordName.c_str()))
         return Fail(Lexilist, OutputName(listName) + " is the keyword file: it is not written over");
-    for (const Report &report : listing.reports)
-        std::fprintf(stderr, "%s: %s\n", imagePlace.c_str(), report.text.c_str());
+    Say(listing, options, imageName, listName);
     problem = WriteOutput(listName, listing.text);
-    return problem.empty() ? 0 : Fail(Lexilist, problem);
+    if (!problem.empty())
+        return Fail(Lexilist, problem);
+    return strict && !ConvertsBack(listing) ? NotConvertingBack : 0;
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ const Bound KeywordFileMax = {16 * 1024 * 1024, "any keyword file that lexinum r
 const Tool Lexinum = {
     "lexinum",
     "usage: lexinum [--start N] [--step N] SOURCE LISTING [KEYWORDFILE]\n"
-    "       lexinum --unnumber [--jumps K1,K2,...] LISTING SOURCE [KEYWORDFILE]\n"
-    "       lexinum --renumber [--start N] [--step N] [--jumps ...] LISTING NEWLISTING [KEYWORDFILE]\n"
+    "       lexinum --unnumber [-e] [--jumps K1,K2,...] LISTING SOURCE [KEYWORDFILE]\n"
+    "       lexinum --renumber [-e] [--start N] [--step N] [--jumps ...] LISTING NEWLISTING [KEYWORDFILE]\n"
     "Numbers the lines of a source and puts the numbers of its labels in,\n"
     "or turns the program that a listing makes back into a source with labels.\n",
     "Options, before the names:\n"
@@ -44,6 +44,7 @@ const Tool Lexinum = {
     "  --step N         the step from one number to the next, 10 unless given\n"
     "  --unnumber       a listing to a source\n"
     "  --renumber       a listing to a listing numbered anew\n"
+    "  -e, --escapes    the listing read with its escapes, as lexicrunch -e reads it\n"
     "  --jumps K1,K2    the keywords whose numbers are jumps, the table's GOTO, GOSUB,\n"
     "                   THEN, ELSE, RUN, RESTORE and LIST unless given\n"
     "  -h, --help       this text\n"
@@ -129,7 +130,8 @@ void EndConversion(int status)
 // The lines of the program that the listing makes, as lexicrunch stores it,
 // with the places of the listing's lines that made them; "" or why not.
 std::string ProgramOf(const std::string &listingName, const std::string &keywordName, bool named,
-                      const std::string &keywords, std::vector<ProgramLine> &lines)
+                      bool escapes, const std::string &keywords, std::vector<ProgramLine> &lines,
+                      bool &escaped)
 {
     std::string listing;
     std::string problem = ReadInput("", listingName, SourceMax, listing);
@@ -147,7 +149,7 @@ std::string ProgramOf(const std::string &listingName, const std::string &keyword
     MessagesToErrors();
     CatchRunEnd(EndConversion);
     int status = setjmp(ConversionEnded) == 0
-                     ? ConvertToImage(readFrom.c_str(), keywordName.c_str(), named, 0)
+                     ? ConvertToImage(readFrom.c_str(), keywordName.c_str(), named, 0, escapes)
                      : ConversionStatus;
     CatchRunEnd(nullptr);
     FinishConversion();
@@ -157,7 +159,8 @@ std::string ProgramOf(const std::string &listingName, const std::string &keyword
         return "lexicrunch refuses " + InputName(listingName) + ", as it says above (its status " +
                std::to_string(status) + ")";
     std::string image(reinterpret_cast<const char *>(ProgramBuffer), GetProgramSize());
-    Listing listed = ListImage(image, keywords, false);
+    Listing listed = ListImage(image, keywords, ListOptions());
+    escaped = listed.escaped;
     std::map<unsigned long, Place> places = LinesByNumber(listing);
     for (size_t start = 0; start < listed.text.size();) {
         size_t end = listed.text.find('\n', start);
@@ -176,28 +179,42 @@ std::string ProgramOf(const std::string &listingName, const std::string &keyword
     return "";
 }
 
-int Backward(const CommandLine &line, const std::string &keywordName, bool named,
+// The option of that name on the command line, the last if given twice; null
+// when it isn't there.
+const Option *Given(const CommandLine &line, const std::string &name)
+{
+    const Option *given = nullptr;
+    for (const Option &option : line.options)
+        if (option.name == name)
+            given = &option;
+    return given;
+}
+
+int Backward(const CommandLine &line, const std::string &keywordName, bool named, bool escapes,
              const std::string &keywords, const Numbering &numbering)
 {
     std::vector<std::string> names, missing;
-    auto given = line.values.find("--jumps");
-    if (given != line.values.end()) {
-        names = Split(given->second, ',');
-    } else {
+    const Option *given = Given(line, "--jumps");
+    if (given != nullptr)
+        names = Split(given->value, ',');
+    else
         names.assign(std::begin(DefaultJumps), std::end(DefaultJumps));
-    }
     std::vector<unsigned> jumps = JumpTokens(keywords, names, missing);
-    if (given != line.values.end() && !missing.empty())
+    if (given != nullptr && !missing.empty())
         return WrongCommandLine(Lexinum, "--jumps names " + missing[0] + ", which " + keywordName +
                                              " has no keyword for");
     std::vector<ProgramLine> program;
-    std::string problem = ProgramOf(line.names[0], keywordName, named, keywords, program);
+    bool escaped = false;
+    std::string problem = ProgramOf(line.names[0], keywordName, named, escapes, keywords, program, escaped);
     if (!problem.empty())
         return Fail(Lexinum, problem);
+    if (escaped)
+        Warn(Lexinum.name, OutputName(line.names[1]) + " holds escapes ({#..}), as lexilist writes what "
+                           "text can't carry: lexicrunch --escapes converts it");
     Outcome outcome = UnnumberProgram(program, keywords, jumps);
     Say(line.names[0], outcome.warnings, "warning: ");
     std::string written = outcome.text;
-    if (std::find(line.options.begin(), line.options.end(), "--renumber") != line.options.end()) {
+    if (Given(line, "--renumber") != nullptr) {
         Outcome renumbered = NumberSource(outcome.text, keywords, numbering);
         Say(line.names[0], renumbered.refusals, "");
         if (!renumbered.refusals.empty())
@@ -211,8 +228,8 @@ int Backward(const CommandLine &line, const std::string &keywordName, bool named
 int Run(int argc, char **argv)
 {
     CommandLine line;
-    int status = ReadCommandLine(Lexinum, argc, argv, {"--unnumber", "--renumber"}, line,
-                                 {"--start", "--step", "--jumps"});
+    int status = ReadCommandLine(Lexinum, argc, argv, {"--unnumber", "--renumber", "-e", "--escapes"},
+                                 {"--start", "--step", "--jumps"}, line);
     if (status >= 0)
         return status;
     const std::vector<std::string> &names = line.names;
@@ -221,19 +238,24 @@ int Run(int argc, char **argv)
     if (names.size() == 3 && IsStreamName(names[2].c_str()))
         return WrongCommandLine(Lexinum, "the keyword file can't be standard input: -");
     Numbering numbering;
-    for (const auto &[option, value] : line.values) {
-        unsigned long *number = option == "--start" ? &numbering.start
-                                : option == "--step" ? &numbering.step : nullptr;
-        if (number != nullptr && !ReadNumber(value, *number))
-            return WrongCommandLine(Lexinum, option + " takes a number from 1 to 65535, not " + value);
+    for (const Option &option : line.options) {
+        unsigned long *number = option.name == "--start" ? &numbering.start
+                                : option.name == "--step" ? &numbering.step : nullptr;
+        if (number != nullptr && !ReadNumber(option.value, *number))
+            return WrongCommandLine(Lexinum, option.name + " takes a number from 1 to 65535, not " +
+                                                 option.value);
     }
-    bool backward = !line.options.empty();
-    if (!backward && line.values.count("--jumps") != 0)
+    const bool unnumber = Given(line, "--unnumber") != nullptr, renumber = Given(line, "--renumber") != nullptr;
+    const bool backward = unnumber || renumber;
+    const bool escapes = Given(line, "-e") != nullptr || Given(line, "--escapes") != nullptr;
+    if (!backward && Given(line, "--jumps") != nullptr)
         return WrongCommandLine(Lexinum, "--jumps goes with --unnumber or --renumber");
-    if (line.options.size() > 1)
+    if (!backward && escapes)
+        return WrongCommandLine(Lexinum, "--escapes goes with --unnumber or --renumber: the forward "
+                                         "step passes escapes through as they stand");
+    if (unnumber && renumber)
         return WrongCommandLine(Lexinum, "--unnumber and --renumber are two ways: give one");
-    if (std::find(line.options.begin(), line.options.end(), "--unnumber") != line.options.end()
-        && (line.values.count("--start") != 0 || line.values.count("--step") != 0))
+    if (unnumber && (Given(line, "--start") != nullptr || Given(line, "--step") != nullptr))
         return WrongCommandLine(Lexinum, "--unnumber writes no numbers: --start and --step go with "
                                          "the forward step or --renumber");
     if (SameFile(names[1].c_str(), names[0].c_str()))
@@ -255,7 +277,7 @@ int Run(int argc, char **argv)
             return Fail(Lexinum, OutputName(names[1]) + " is the keyword file: it is not written over");
     }
     if (backward)
-        return Backward(line, keywordName, named, keywords, numbering);
+        return Backward(line, keywordName, named, escapes, keywords, numbering);
     return Forward(names[0], names[1], keywords, numbering);
 }
 

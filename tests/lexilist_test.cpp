@@ -41,12 +41,36 @@ std::string SharedTable()
     return TableWith({{2, "BASE"}, {3, "AUTOX"}, {128, "^"}, {130, "AUTO"}});
 }
 
+// PRINT and GOTO, and past entry 129 (token 0) AUTO, whose token 0x01 takes
+// two bytes, FF 81; 0xFF itself and 0x1B have no keyword.
+std::string PairTable()
+{
+    std::vector<std::string> keywords(130);
+    keywords[0] = "PRINT";
+    keywords[1] = "GOTO";
+    keywords[129] = "AUTO";
+    return KeywordTable(keywords);
+}
+
+ListOptions Options(View view = View::Listing)
+{
+    ListOptions options;
+    options.view = view;
+    options.keywordName = "KW.BIN";
+    return options;
+}
+
+Listing List(const std::string &image, const std::string &keywords, View view = View::Listing)
+{
+    return ListImage(image, keywords, Options(view));
+}
+
 std::string Kinds(const Listing &listing)
 {
     static const char *const Names[] = {
-        "OutOfOrder", "NoKeyword", "ControlByte", "ByteInString", "ByteInComment", "EmptyText",
-        "LineZero", "Repeated", "TextTooLong", "LineTooLong", "OtherBytes", "WrongLink",
-        "LoadAddress", "ZeroLink", "CutShort", "AfterEnd", "TooBig"};
+        "OutOfOrder", "ControlByte", "ByteInString", "ByteInComment", "NoKeyword", "HiddenKeyword",
+        "KeywordCharacters", "OpenString", "EscapeMark", "EmptyText", "LongLine", "LineZero", "Repeated",
+        "TextTooLong", "WrongLink", "LoadAddress", "ZeroLink", "CutShort", "AfterEnd", "TooBig"};
     std::string kinds;
     for (const Report &report : listing.reports)
         kinds += std::string(kinds.empty() ? "" : " ") + Names[static_cast<int>(report.finding)];
@@ -59,8 +83,21 @@ struct CoreCase {
     std::string image;
     std::string listing;
     const char *findings;    // the kinds reported, in order
-    bool markTokens = false;
+    View view = View::Listing;
 };
+
+void ExpectListings(const std::vector<CoreCase> &cases)
+{
+    for (const CoreCase &test : cases) {
+        SCOPED_TRACE(test.name);
+        Listing listing = List(test.image, test.keywords, test.view);
+        ASSERT_EQ(listing.refusal, Refusal::None) << listing.why;
+        if (!test.listing.empty()) {
+            EXPECT_EQ(listing.text, test.listing);
+        }
+        EXPECT_EQ(Kinds(listing), test.findings);
+    }
+}
 
 TEST(ListImage, ListsWhatTheImageHolds)
 {
@@ -68,7 +105,7 @@ TEST(ListImage, ListsWhatTheImageHolds)
     Lines many;
     for (unsigned n = 1; n <= 140; n++)
         many.push_back({n, std::string(240, 'A')});
-    const CoreCase cases[] = {
+    ExpectListings({
         // Lines that a listing gives back
         {"no lines", small, std::string(1, '\0'), "\n", ""},
         {"worked example", worked, ImageOf({{10, FromHex("80 20 22 48 69 22 3B 41")},
@@ -78,7 +115,7 @@ TEST(ListImage, ListsWhatTheImageHolds)
                                             {90, FromHex("20 80")}, {95, "5"}}),
          "10 PRINT \"Hi\";A\n20 REM Note: ok\n30 GOTO 10 'back\n40 PRINT SQR(A)\n90  PRINT\n95 5\n", ""},
         {"tokens marked", KeywordTable({"OR", "REM"}), ImageOf({{10, FromHex("53 43 80 45 20 81 20 4F 52")}}),
-         "10 SC{OR}E {REM} OR\n", "", true},
+         "10 SC{OR}E {REM} OR\n", "", View::Tokens},
         {"apostrophe without REM", KeywordTable({"'", "PRINT"}), ImageOf({{10, FromHex("81 20 80 68 69")}}),
          "10 PRINT 'hi\n", ""},
         {"REM's token a quote, one byte in the colon form", QuoteRemTable(),
@@ -89,38 +126,63 @@ TEST(ListImage, ListsWhatTheImageHolds)
         {"'X before ': nothing after an apostrophe is a comment", KeywordTable({"REM", "'X", "'", "PRINT"}),
          ImageOf({{10, FromHex("3A 80 82 59 20 83")}}), "10 'Y PRINT\n", ""},
         {"FF 81 as the two-byte form", SharedTable(), ImageOf({{10, FromHex("FF 81 31")}}), "10 AUTO1\n", ""},
-        {"FF 81 as ^ and BASE at the end of the line", SharedTable(), ImageOf({{10, FromHex("FF 81")}}),
-         "10 ^BASE\n", ""},
-        {"FF 81 as ^ and BASE before X", SharedTable(),
-         ImageOf({{10, FromHex("FF 81 58")}}), "10 ^BASEX\n", ""},
+        // with tokens of two bytes, FF 81 is one token, never ^ and BASE
+        {"FF 81 at the end of the line, where AUTO is not found", SharedTable(), ImageOf({{10, FromHex("FF 81")}}),
+         "10 {#FF 81}\n", "HiddenKeyword"},
+        {"FF 81 before X, where AUTO is not found", SharedTable(), ImageOf({{10, FromHex("FF 81 58")}}),
+         "10 {#FF 81}X\n", "HiddenKeyword"},
+        {"FF 80 as ^ and PRINT without tokens of two bytes", TableWith({{1, "PRINT"}, {128, "^"}}),
+         ImageOf({{10, FromHex("FF 80")}}), "10 ^PRINT\n", ""},
         {"a string left open where a keyword ends in its quote", KeywordTable({"A\"X\""}),
          ImageOf({{10, "A\"X\""}}), "10 A\"X\n", ""},
+        {"DEL", small, ImageOf({{10, "A\x7F"}}), "10 A\x7F\n", ""},
+        {"a {# that is no escape", small, ImageOf({{10, "{#4"}, {20, "{#41 }"}, {30, "{#4G}"}}),
+         "10 {#4\n20 {#41 }\n30 {#4G}\n", ""},
 
         // Lines out of order, kept so by deletion lines
         {"out of order", small, ImageOf({{10, "A"}, {30, "C"}, {25, "D"}, {40, "E"}}),
          "10 A\n30 C\n0\n25 D\n40 E\n", "OutOfOrder"},
-        {"repeated", small, ImageOf({{10, "A"}, {10, "B"}}), "10 A\n0\n10 B\n", "OutOfOrder Repeated"},
 
-        // What no listing can give
-        {"line 0", small, ImageOf({{0, "A"}, {5, "B"}}), "0 A\n5 B\n", "LineZero"},
+        // Bytes that only escapes give
         {"empty text", small, ImageOf({{10, ""}, {20, "  "}}), "10 {#}\n20 {#20 20}\n", "EmptyText EmptyText"},
-        {"token without a keyword", small, ImageOf({{10, FromHex("41 9A FF 9A 80")}}),
+        {"tokens without a keyword", small, ImageOf({{10, FromHex("41 9A FF 9A 80")}}),
          "10 A{#9A FF 9A}PRINT\n", "NoKeyword"},
+        {"a token of two bytes without a keyword", PairTable(), ImageOf({{10, FromHex("FF 9B 41")}}),
+         "10 {#FF 9B}A\n", "NoKeyword"},
         {"control bytes", small, ImageOf({{10, FromHex("41 0D 22 09 22")}}), "10 A{#0D}\"{#09}\"\n",
          "ControlByte"},
         {"byte 0x80 or more in a string", small, ImageOf({{10, FromHex("22 41 C1 22")}}),
          "10 \"A{#C1}\"\n", "ByteInString"},
         {"byte 0x80 or more in a comment", small, ImageOf({{10, FromHex("83 41 C1 FF")}}),
          "10 REMA{#C1 FF}\n", "ByteInComment"},
+        {"a keyword that lexicrunch would not read back: GO before TO", small, ImageOf({{10, FromHex("82 54 4F")}}),
+         "10 {#82}TO\n", "HiddenKeyword"},
+        {"a keyword of the colon form without it", KeywordTable({"REM", "'"}), ImageOf({{10, FromHex("81")}}),
+         "10 {#81}\n", "HiddenKeyword"},
+        {"characters that would be crunched", small, ImageOf({{10, "PRINT"}}), "10 PRIN{#54}\n",
+         "KeywordCharacters"},
+        {"a string without its closing quote", small, ImageOf({{10, "\"AB"}}), "10 {#22}AB\n", "OpenString"},
+        {"a string without its closing quote that holds a keyword", small, ImageOf({{10, "\"GOTO"}}),
+         "10 {#22}GOT{#4F}\n", "OpenString KeywordCharacters"},
+        {"a {# that lexicrunch --escapes would read", small, ImageOf({{10, "{#41}"}, {20, "{#}"}, {30, "\"{#}\""}}),
+         "10 {#7B}#41}\n20 {#7B}#}\n30 \"{#7B}#}\"\n", "EscapeMark EscapeMark EscapeMark"},
+
+        // What no listing gives back
+        {"line 0", small, ImageOf({{0, "A"}, {5, "B"}}), "0 A\n5 B\n", "LineZero"},
+        {"repeated", small, ImageOf({{10, "A"}, {10, "B"}}), "10 A\n10 B\n", "Repeated"},
+        {"repeated after a higher number", small, ImageOf({{10, "A"}, {20, "B"}, {10, "C"}}),
+         "10 A\n20 B\n0\n10 C\n", "Repeated"},
         {"text of 249 bytes", small, ImageOf({{10, std::string(249, 'X')}}),
          "10 " + std::string(249, 'X') + "\n", "TextTooLong"},
-        {"characters that would be crunched", small, ImageOf({{10, "PRINT"}}), "10 PRINT\n", "OtherBytes"},
-        {"a string without its closing quote", small, ImageOf({{10, "\"AB"}}), "10 \"AB\n", "OtherBytes"},
-        {"a keyword of the colon form without it", KeywordTable({"REM", "'"}), ImageOf({{10, FromHex("81")}}),
-         "10 '\n", "OtherBytes"},
         {"a wrong link", small, FromHex("07 80 0A 00 41 00 11 11 14 00 42 00"), "10 A\n20 B\n", "WrongLink"},
+        {"a wrong link in the first record", small,
+         FromHex("34 12 0A 00 80 20 31 00 11 80 14 00 80 20 32 00 19 80 1E 00 80 20 33 00"),
+         "10 PRINT 1\n20 PRINT 2\n30 PRINT 3\n", "WrongLink"},
         {"linked for another address", small, ImageOf({{10, "A"}, {20, "B"}}, 0x0801), "10 A\n20 B\n",
          "LoadAddress"},
+        {"two links each way: the tie goes to 0x8001", small,
+         ImageOf({{10, "A"}, {20, "B"}}) + ImageOf({{30, "C"}, {40, "D"}}, 0x0801 - 12),
+         "10 A\n20 B\n30 C\n40 D\n", "WrongLink WrongLink"},
         {"a zero link ends the program", small, ImageOf({{10, "A"}}) + std::string(2, '\0'), "10 A\n",
          "ZeroLink"},
         {"bytes after the zero link", small, ImageOf({{10, "A"}}) + std::string(2, '\0') + "AB",
@@ -132,25 +194,281 @@ TEST(ListImage, ListsWhatTheImageHolds)
         {"the last record's header cut short", small, ImageOf({{10, "A"}}) + FromHex("0C 80 14"),
          "10 A\n{#0C 80 14}\n", "CutShort"},
         {"more than lexicrunch can hold", small, ImageOf(many), "", "TooBig"},
-    };
-    for (const CoreCase &test : cases) {
-        SCOPED_TRACE(test.name);
-        Listing listing = ListImage(test.image, test.keywords, test.markTokens);
-        ASSERT_EQ(listing.refusal, Refusal::None) << listing.why;
-        if (!test.listing.empty()) {
-            EXPECT_EQ(listing.text, test.listing);
-        }
-        EXPECT_EQ(Kinds(listing), test.findings);
-    }
+    });
 }
 
 TEST(ListImage, ReportsNameTheLineAndOffset)
 {
-    Listing listing = ListImage(ImageOf({{10, "A"}, {30, "C"}, {25, FromHex("9A")}}), SmallTable(), false);
-    ASSERT_EQ(listing.reports.size(), 2u);
-    EXPECT_EQ(listing.reports[0].text,
-              "line 25 at offset 12: stored after line 30: a deletion line 0 before it keeps it there");
-    EXPECT_EQ(listing.reports[1].text, "line 25 at offset 12: token value 0x9A has no keyword in the table");
+    Lines many;
+    for (unsigned n = 1; n <= 140; n++)
+        many.push_back({n, std::string(240, 'A')});
+    const struct {
+        const char *name;
+        std::string image;
+        std::vector<std::string> reports;
+    } cases[] = {
+        {"out of order, and a token without a keyword",
+         ImageOf({{10, "A"}, {30, "C"}, {25, FromHex("41 9A")}}),
+         {"line 25 at offset 12: stored after line 30; the deletion line 0 in front of it keeps it there: "
+          "nothing to do",
+          "line 25 at offset 17: a token (0x9A) that KW.BIN has no keyword for, written {#9A}, which "
+          "lexicrunch --escapes reads back; the image may be for another keyword table: list it with that "
+          "one"}},
+        {"a wrong link in the first record: the others agree on 0x8001",
+         FromHex("34 12 0A 00 80 20 31 00 11 80 14 00 80 20 32 00 19 80 1E 00 80 20 33 00"),
+         {"line 10 at offset 0: its link is 0x1234 where the record lengths give 0x8009; converted back, it "
+          "fits them: nothing to do in the listing"}},
+        {"a repeated number",
+         ImageOf({{10, "A"}, {10, "B"}}),
+         {"line 10 at offset 6: stored again (first at offset 0); converted back, this line replaces the "
+          "earlier one: renumber one of the two to keep both"}},
+        {"line 0", ImageOf({{0, "A"}}),
+         {"line 0 at offset 0: lexicrunch refuses line number 0: renumber it to convert the listing back"}},
+        {"escapes at their bytes",
+         ImageOf({{10, "AB"}, {20, FromHex("22 41 07 22 20 82 54 4F 20 22 C1")}}),
+         {"line 20 at offset 13: control byte 0x07 inside a string, written {#07}, which lexicrunch --escapes "
+          "reads back",
+          "line 20 at offset 16: token 0x82 (GO) that lexicrunch would not read back as GO here, written {#82}, "
+          "which lexicrunch --escapes reads back",
+          "line 20 at offset 20: a string without its closing quote, the quote written {#22}, which lexicrunch "
+          "--escapes reads back",
+          "line 20 at offset 21: byte 0xC1 inside a string, written {#C1}, which lexicrunch --escapes reads "
+          "back"}},
+        {"what lexicrunch --escapes would read as an escape, and an empty text",
+         ImageOf({{10, "{#}"}, {20, ""}}),
+         {"line 10 at offset 4: {# that lexicrunch --escapes would read as an escape, written {#7B}#, which "
+          "lexicrunch --escapes reads back",
+          "line 20 at offset 12: an empty text, written {#}, which lexicrunch --escapes reads back"}},
+        {"linked elsewhere", ImageOf({{10, "A"}}, 0x0801),
+         {"the links are for loading at 0x0801 (1 of the 1 records agree); converted back, lexicrunch links "
+          "for 0x8001: nothing to do in the listing"}},
+        {"the end",
+         ImageOf({{10, "A"}}) + FromHex("00 00 41"),
+         {"offset 6: a zero link ends the program, which lexicrunch doesn't write; converted back, the image "
+          "ends before it: nothing to do",
+          "offset 8: a byte after the end of the program, listed as lines {#..} at the end, which lexicrunch "
+          "refuses: delete those lines to convert the listing back"}},
+        {"a text too long, characters read as a keyword, a byte in a comment, a header cut short",
+         ImageOf({{10, std::string(249, 'X')}, {20, "PRINT"}, {30, FromHex("83 41 C1")}}) + FromHex("0C 80 14"),
+         {"line 10 at offset 0: its text is 249 bytes, more than the 248 that lexicrunch takes: split the line "
+          "to convert the listing back",
+          "line 20 at offset 262: characters that lexicrunch would read as a keyword, one of them written "
+          "{#54}, which lexicrunch --escapes reads back",
+          "line 30 at offset 270: byte 0xC1 inside a comment, written {#C1}, which lexicrunch --escapes reads "
+          "back",
+          "offset 272: the file ends inside a record's header; listed as a line {#..} at the end, which "
+          "lexicrunch refuses: delete it to convert the listing back"}},
+        {"too big", ImageOf(many),
+         {"the lines take 34300 bytes, more than the 32764 that lexicrunch holds: split the program to convert "
+          "it back"}},
+        {"cut short", ImageOf({{10, "A"}}) + FromHex("0C 80 14 00 42"),
+         {"line 20 at offset 6: the file ends inside its record, before the zero byte; listed as a line {#..} "
+          "at the end, which lexicrunch refuses: delete it to convert the listing back"}},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        Listing listing = List(test.image, SmallTable());
+        std::vector<std::string> texts;
+        for (const Report &report : listing.reports)
+            texts.push_back(report.text);
+        EXPECT_EQ(texts, test.reports);
+    }
+}
+
+// Past a screenful, one report of the kind at its first place, with the
+// count; the tokens without a keyword always in one.
+TEST(ListImage, SumsUpManyReportsOfAKind)
+{
+    // Numbers falling from 1000, each text a token without a keyword, A and
+    // a control byte.
+    auto falling = [](unsigned count) {
+        Lines lines;
+        for (unsigned n = 0; n < count; n++)
+            lines.push_back({1000 - n, FromHex("9A 41 07")});
+        return ImageOf(lines);
+    };
+    std::string each = "NoKeyword ControlByte";
+    for (unsigned n = 1; n < ScreenLines; n++)
+        each += " OutOfOrder ControlByte";
+    EXPECT_EQ(Kinds(List(falling(ScreenLines), SmallTable())), each);
+
+    Listing many = List(falling(ScreenLines + 2), SmallTable());
+    ASSERT_EQ(Kinds(many), "NoKeyword ControlByte OutOfOrder");
+    EXPECT_EQ(many.reports[0].text,
+              "line 1000 at offset 4: 22 tokens of 1 value that KW.BIN has no keyword for, the first here "
+              "(0x9A), written {#..}, which lexicrunch --escapes reads back; the image may be for another keyword "
+              "table: list it with that one");
+    EXPECT_EQ(many.reports[1].text,
+              "line 1000 at offset 6: the first of 22 lines with control bytes, written {#..}, which lexicrunch "
+              "--escapes reads back");
+    EXPECT_EQ(many.reports[2].text,
+              "line 999 at offset 8: the first of 21 lines stored after a higher number; a deletion line 0 in "
+              "front of each keeps it there: nothing to do");
+
+    Listing unnamed = ListImage(ImageOf({{10, FromHex("80 81 80")}}), "", ListOptions());
+    ASSERT_EQ(Kinds(unnamed), "NoKeyword");
+    EXPECT_EQ(unnamed.reports[0].text,
+              "line 10 at offset 4: 3 tokens of 2 values, the first here (0x80), written {#..} since no keyword "
+              "file was read: list the image with its keyword file to see them as keywords");
+}
+
+// The bytes that a listing can't carry as text, as escapes: hexadecimal in
+// capitals, adjacent bytes in one escape, a listing that needs them marked.
+TEST(ListImage, WritesEscapes)
+{
+    const struct {
+        const char *name;
+        std::string keywords;
+        std::string text;
+        std::string line;      // listed
+        bool escaped;
+    } cases[] = {
+        {"none needed", SmallTable(), FromHex("80 20 22 41 22"), "10 PRINT \"A\"", false},
+        {"control bytes in a string", SmallTable(), "\"\a\aB\"", "10 \"{#07 07}B\"", true},
+        {"a control byte outside", SmallTable(), "A\x1A" "B", "10 A{#1A}B", true},
+        {"high bytes in a comment", SmallTable(), FromHex("83 20 AB CD EF"), "10 REM {#AB CD EF}", true},
+        {"a literal {#", SmallTable(), "{#FF 9B}", "10 {#7B}#FF 9B}", true},
+        {"a literal {# in lower case", SmallTable(), "{#ab}", "10 {#7B}#ab}", true},
+        {"an empty text", SmallTable(), "", "10 {#}", true},
+        {"a quote that opens no string", SmallTable(), "\"A", "10 {#22}A", true},
+        {"a pair of 0xFF without a keyword", PairTable(), FromHex("FF 9B"), "10 {#FF 9B}", true},
+        {"a pair of 0xFF with one", PairTable(), FromHex("FF 81 20 80"), "10 AUTO PRINT", false},
+        {"0xFF alone", PairTable(), FromHex("FF 41"), "10 {#FF}A", true},
+        {"0xFF after a pair of 0xFF", PairTable(), FromHex("FF FF FF 41"), "10 {#FF FF FF}A", true},
+        {"pairs of 0xFF one after another", PairTable(), FromHex("FF FF FF 80 FF 81"), "10 {#FF FF FF 80}AUTO",
+         true},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        Listing listing = List(ImageOf({{10, test.text}}), test.keywords);
+        EXPECT_EQ(listing.text, test.line + "\n");
+        EXPECT_EQ(listing.escaped, test.escaped);
+    }
+}
+
+// 0xFF followed by each byte, with a table that has tokens of two bytes:
+// the pair is one token, shown by its keyword or escaped whole.
+TEST(ListImage, ListsTheBytePairsOfFF)
+{
+    Lines lines;
+    for (unsigned b = 1; b < 256; b++)
+        lines.push_back({b, FromHex("FF") + static_cast<char>(b)});
+    Listing listing = List(ImageOf(lines), PairTable());
+    EXPECT_EQ(Kinds(listing), "NoKeyword ControlByte OpenString");
+    std::map<unsigned, std::string> shown;
+    size_t at = 0;
+    for (unsigned b = 1; b < 256; b++) {
+        size_t end = listing.text.find('\n', at);
+        shown[b] = listing.text.substr(at, end - at);
+        at = end + 1;
+    }
+    EXPECT_EQ(shown[0x01], "1 {#FF 01}");
+    EXPECT_EQ(shown[0x22], "34 {#FF 22}");
+    EXPECT_EQ(shown[0x41], "65 {#FF}A");
+    EXPECT_EQ(shown[0x7F], "127 {#FF}\x7F");
+    EXPECT_EQ(shown[0x80], "128 {#FF 80}");   // token 0, which is never found
+    EXPECT_EQ(shown[0x81], "129 AUTO");
+    EXPECT_EQ(shown[0x9B], "155 {#FF 9B}");
+    EXPECT_EQ(shown[0xFF], "255 {#FF FF}");
+}
+
+// --tokens: every token in braces, and every byte that isn't plainly
+// visible as an escape: braces of the text, DEL, spaces at the end, the
+// apostrophe's three bytes.
+TEST(ListImage, ShowsTokens)
+{
+    const std::string table = KeywordTable({"OR", "REM", "'", "PRINT"});
+    const struct {
+        const char *name;
+        std::string text;
+        std::string tokens;
+        std::string listed;
+    } cases[] = {
+        {"a keyword inside a word", FromHex("53 43 80 45"), "10 SC{OR}E", "10 SCORE"},
+        {"braces in a string", "\"{OR}\"", "10 \"{#7B}OR{#7D}\"", "10 \"{OR}\""},
+        {"DEL", "A\x7F" "B", "10 A{#7F}B", "10 A\x7F" "B"},
+        {"spaces at the end", FromHex("83 20 20"), "10 {PRINT}{#20 20}", "10 PRINT  "},
+        {"spaces at the end of a comment", FromHex("81 41 20"), "10 {REM}A{#20}", "10 REMA "},
+        {"the apostrophe", FromHex("3A 81 82 68 69"), "10 :{REM}{'}hi", "10 'hi"},
+        {"an escape", FromHex("22 07 22"), "10 \"{#07}\"", "10 \"{#07}\""},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(List(ImageOf({{10, test.text}}), table, View::Tokens).text, test.tokens + "\n");
+        EXPECT_EQ(List(ImageOf({{10, test.text}}), table).text, test.listed + "\n");
+    }
+}
+
+// --records: a line for each record, then the end of the program and any
+// bytes after it, every byte of the file once.
+TEST(ListImage, ShowsTheRecords)
+{
+    const struct {
+        const char *name;
+        std::string image;
+        std::string rows;
+    } cases[] = {
+        {"records", ImageOf({{10, FromHex("80 20 31")}, {20, "AB"}}),
+         "offset 0: link 8009, line 10: 80 20 31 00\noffset 8: link 8010, line 20: 41 42 00\n"
+         "offset 15: the end of the program and of the file\n"},
+        {"no lines", std::string(1, '\0'), "offset 0: 00: a program without lines\n"},
+        {"a zero link and bytes after it", ImageOf({{10, "A"}}) + FromHex("00 00") + std::string(17, 'B'),
+         "offset 0: link 8007, line 10: 41 00\noffset 6: link 0000: the end of the program\n"
+         "offset 8: after the end: 42 42 42 42 42 42 42 42 42 42 42 42 42 42 42 42\n"
+         "offset 24: after the end: 42\n"},
+        {"cut short", ImageOf({{10, "A"}}) + FromHex("0C 80 14 00 42"),
+         "offset 0: link 8007, line 10: 41 00\noffset 6: cut short: 0C 80 14 00 42\n"},
+        {"a wrong link", FromHex("34 12 0A 00 41 00"), "offset 0: link 1234, line 10: 41 00\n"
+                                                       "offset 6: the end of the program and of the file\n"},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(List(test.image, SmallTable(), View::Records).text, test.rows);
+    }
+}
+
+TEST(ListImage, ListsKeywordsInLowerCase)
+{
+    ListOptions options = Options();
+    options.lowerCase = true;
+    Listing listing = ListImage(ImageOf({{10, FromHex("80 20 22 48 69 22 3B 41")},
+                                         {30, FromHex("81 20 31 30 20 3A 82 83 62 61 63 6B")},
+                                         {40, FromHex("80 20 FF 8B 28 41 29")}}),
+                                WorkedTable(), options);
+    EXPECT_EQ(listing.text, "10 print \"Hi\";A\n30 goto 10 'back\n40 print sqr(A)\n");
+    options.view = View::Tokens;
+    EXPECT_EQ(ListImage(ImageOf({{10, FromHex("80 20 41")}}), WorkedTable(), options).text,
+              "10 {print} A\n");
+}
+
+// --lines: the lines from first to last, the deletion lines 0 that they
+// need among themselves, and their reports; those about the whole image
+// stay, but not the lines of bytes after the program.
+TEST(ListImage, ListsTheLinesAsked)
+{
+    const std::string image = ImageOf({{10, "A"}, {30, "C"}, {25, FromHex("9A")}, {40, "E"}}) + FromHex("00 00 41");
+    const struct {
+        unsigned first, last;
+        View view;
+        std::string listing;
+        const char *findings;
+    } cases[] = {
+        {0, 0xFFFF, View::Listing, "10 A\n30 C\n0\n25 {#9A}\n40 E\n{#41}\n", "OutOfOrder NoKeyword ZeroLink AfterEnd"},
+        {20, 30, View::Listing, "30 C\n0\n25 {#9A}\n", "OutOfOrder NoKeyword ZeroLink AfterEnd"},
+        {25, 29, View::Listing, "25 {#9A}\n", "NoKeyword ZeroLink AfterEnd"},
+        {40, 0xFFFF, View::Listing, "40 E\n", "ZeroLink AfterEnd"},
+        {11, 20, View::Listing, "", "ZeroLink AfterEnd"},
+        {30, 30, View::Records, "offset 6: link 800D, line 30: 43 00\n", "ZeroLink AfterEnd"},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(std::to_string(test.first) + "-" + std::to_string(test.last));
+        ListOptions options = Options(test.view);
+        options.first = test.first;
+        options.last = test.last;
+        Listing listing = ListImage(image, SmallTable(), options);
+        EXPECT_EQ(listing.text, test.listing);
+        EXPECT_EQ(Kinds(listing), test.findings);
+    }
 }
 
 TEST(ListImage, LineOf512Characters)
@@ -175,13 +493,15 @@ TEST(ListImage, LineOf512Characters)
     };
     for (const auto &test : cases) {
         SCOPED_TRACE(test.name);
-        Listing listing = ListImage(ImageOf({{10, test.text}}), table, false);
+        Listing listing = List(ImageOf({{10, test.text}}), table);
         EXPECT_EQ(listing.text, test.listing);
         EXPECT_EQ(Kinds(listing), "");
         EXPECT_LE(listing.text.size(), 513u);
     }
-    Listing over = ListImage(ImageOf({{10, FromHex("80 80 80 80 80 80 22 22")}}), table, false);
-    EXPECT_EQ(Kinds(over), "LineTooLong");
+    // Six such keywords don't fit: one is written as an escape.
+    Listing over = List(ImageOf({{10, FromHex("80 80 80 80 80 80 22 22")}}), table);
+    EXPECT_EQ(over.text, "10 " + four + k + "{#80}\"\"\n");
+    EXPECT_EQ(Kinds(over), "LongLine");
 }
 
 TEST(ListImage, RefusesWhatIsNoImage)
@@ -205,12 +525,12 @@ TEST(ListImage, RefusesWhatIsNoImage)
     };
     for (const auto &test : cases) {
         SCOPED_TRACE(test.name);
-        Listing listing = ListImage(test.image, test.keywords, false);
+        Listing listing = List(test.image, test.keywords);
         EXPECT_EQ(listing.refusal, test.refusal);
         EXPECT_EQ(listing.why, test.why);
         EXPECT_EQ(listing.text, "");
     }
-    EXPECT_EQ(ListImage(std::string(1, '\0'), std::string(256, '\x80'), false).refusal, Refusal::None);
+    EXPECT_EQ(List(std::string(1, '\0'), std::string(256, '\x80')).refusal, Refusal::None);
 }
 
 // The programs on files.
@@ -219,21 +539,30 @@ const char *const OldListing = "a listing from an earlier run\n";
 
 class ProgramCaseRoundTrip : public ::testing::TestWithParam<ProgramCase> {};
 
+// Every image that a row writes lists back to a listing that converts to
+// it: with lexicrunch --escapes where the image needs escapes, which only
+// the rows whose listings hold {# can give.
 TEST_P(ProgramCaseRoundTrip, ListsAndConvertsBack)
 {
     const ProgramCase &test = GetParam();
     TempDir dir;
     std::vector<std::string> args = LayOut(test, dir.Path());
     ASSERT_EQ(RunLexicrunch(dir.Path(), args).status, 0);
-    ExpectRoundTrip(dir, args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+    size_t output = test.options.size() + 1;
+    ExpectRoundTrip(dir, OutputName(test, args), std::vector<std::string>(args.begin() + output + 1, args.end()),
+                    test.listing.find("{#") != std::string::npos);
 }
 
 std::vector<ProgramCase> ConvertingCases()
 {
     std::vector<ProgramCase> converting;
-    for (const ProgramCase &test : ProgramCases())
-        if (test.status == 0 && test.options.empty())
+    for (const ProgramCase &test : ProgramCases()) {
+        bool onlyEscapes = std::all_of(test.options.begin(), test.options.end(), [](const std::string &option) {
+            return option == "-e" || option == "--escapes";
+        });
+        if (test.status == 0 && onlyEscapes)
             converting.push_back(test);
+    }
     return converting;
 }
 
@@ -285,7 +614,54 @@ TEST(Lexilist, ListsAListingBack)
     }
 }
 
-const char *const Usage = "usage: lexilist [--tokens] IMAGEFILE LISTFILE [KEYWORDFILE]\n";
+// Images that lexicrunch did not make, each listed and converted back with
+// lexicrunch --escapes to the same bytes: two that differ give two listings.
+TEST(Lexilist, ImagesMadeElsewhereConvertBackWithEscapes)
+{
+    Lines pairs;
+    for (unsigned b = 1; b < 256; b++)
+        pairs.push_back({b, FromHex("FF") + static_cast<char>(b)});
+    const struct {
+        const char *name;
+        std::string image;
+        std::string listing;    // empty: not checked
+    } cases[] = {
+        {"a token of two bytes without a keyword", FromHex("08 80 14 00 FF 9B 00"), "20 {#FF 9B}\n"},
+        {"the same as text", ImageOf({{20, "{#FF 9B}"}}), "20 {#7B}#FF 9B}\n"},
+        {"bells in strings", ImageOf({{10, FromHex("9A 20 22 07 48 49 07 22")}}), ""},
+        {"bytes above 0x7F", ImageOf({{10, FromHex("22 C3 A9 22 3A 8F 20 E2 82 AC")}}), ""},
+        {"0xFF followed by each byte", ImageOf(pairs), ""},
+        {"empty texts and spaces", ImageOf({{10, ""}, {20, " "}, {30, "   "}}), "10 {#}\n20 {#20}\n30 {#20 20 20}\n"},
+        {"characters that would be read as keywords", ImageOf({{10, "PRINTGOTO"}, {20, "\"IF"}}), ""},
+        {"out of order, and escapes", ImageOf({{30, FromHex("01")}, {10, "{#}"}}), "30 {#01}\n0\n10 {#7B}#}\n"},
+    };
+    std::set<std::string> listings;
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        TempDir dir;
+        WriteBytes(dir.File("IN.IMG"), test.image);
+        std::string listing = ExpectRoundTrip(dir, "IN.IMG", {EXAMPLE_KEYWORDS}, true);
+        if (!test.listing.empty()) {
+            EXPECT_EQ(listing, test.listing);
+        }
+        EXPECT_TRUE(listings.insert(listing).second) << "a listing twice";
+    }
+}
+
+TEST(Lexilist, ListsInLowerCaseAndConvertsBack)
+{
+    TempDir dir;
+    ASSERT_EQ(RunLexicrunch(dir.Path(), {SOURCE_ROOT "/examples/example.bas", "EX.IMG", EXAMPLE_KEYWORDS})
+                  .status, 0);
+    RunResult listed = RunLexilist(dir, {"--lower", "EX.IMG", "LOWER.BAS", EXAMPLE_KEYWORDS});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.errors, "");
+    EXPECT_NE(ReadBytes(dir.File("LOWER.BAS")).find("\n530 return\n"), std::string::npos);
+    ASSERT_EQ(RunLexicrunch(dir.Path(), {"LOWER.BAS", "BACK.IMG", EXAMPLE_KEYWORDS}).status, 0);
+    EXPECT_EQ(Hex(ReadBytes(dir.File("BACK.IMG"))), Hex(ReadBytes(dir.File("EX.IMG"))));
+}
+
+const char *const Usage = "usage: lexilist [OPTIONS] IMAGEFILE LISTFILE [KEYWORDFILE]\n";
 
 struct CommandCase {
     const char *name;
@@ -296,16 +672,44 @@ struct CommandCase {
 };
 
 // IMG holds line 10 PRINT 1 for the small table in KW.BIN, BAD.IMG no image,
-// ODD.IMG a line with a token that has no keyword; LIST.BAS an earlier listing.
+// ODD.IMG a line with a token that has no keyword, TWICE.IMG line 10 stored
+// twice; LIST.BAS an earlier listing.
 TEST(Lexilist, CommandLineAndFiles)
 {
     const std::string one = "10 PRINT 1\n";
+    const std::string odd =
+        "ODD.IMG: line 10 at offset 4: a token (0x9A) that KW.BIN has no keyword for, written {#9A}, which "
+        "lexicrunch --escapes reads back; the image may be for another keyword table: list it with that one\n"
+        "lexilist: LIST.BAS holds escapes ({#..}): convert it back with lexicrunch --escapes\n";
+    const std::string twice =
+        "TWICE.IMG: line 10 at offset 8: stored again (first at offset 0); converted back, this line replaces "
+        "the earlier one: renumber one of the two to keep both\n"
+        "lexilist: no listing converts back to exactly the bytes of TWICE.IMG, as the reports above say\n";
+    const std::string lines = "lexilist: --lines takes A-B, A- or -B, line numbers from 0 to 65535 with A not "
+                              "above B: --lines ";
     const CommandCase cases[] = {
         {"listed", {"IMG", "LIST.BAS", "KW.BIN"}, 0, "", one},
         {"tokens marked", {"--tokens", "IMG", "LIST.BAS", "KW.BIN"}, 0, "", "10 {PRINT} 1\n"},
+        {"records", {"--records", "IMG", "LIST.BAS", "KW.BIN"}, 0, "",
+         "offset 0: link 8009, line 10: 80 20 31 00\noffset 8: the end of the program and of the file\n"},
+        {"lower case", {"--lower", "IMG", "LIST.BAS", "KW.BIN"}, 0, "", "10 print 1\n"},
+        {"lines", {"--lines", "10-10", "IMG", "LIST.BAS", "KW.BIN"}, 0, "", one},
+        {"lines from", {"--lines", "11-", "IMG", "LIST.BAS", "KW.BIN"}, 0, "", ""},
+        {"lines up to", {"--lines", "-10", "--lower", "IMG", "LIST.BAS", "KW.BIN"}, 0, "", "10 print 1\n"},
         {"default keyword file", {"IMG", "LIST.BAS"}, 0, "", one},
-        {"reports on standard error", {"ODD.IMG", "LIST.BAS", "KW.BIN"}, 0,
-         "ODD.IMG: line 10 at offset 0: token value 0x9A has no keyword in the table\n", "10 {#9A}\n"},
+        {"reports on standard error", {"ODD.IMG", "LIST.BAS", "KW.BIN"}, 0, odd, "10 {#9A}\n"},
+        {"strict, with escapes", {"--strict", "ODD.IMG", "LIST.BAS", "KW.BIN"}, 0, odd, "10 {#9A}\n"},
+        {"a number twice", {"TWICE.IMG", "LIST.BAS", "KW.BIN"}, 0, twice, one + one},
+        {"strict, a number twice", {"--strict", "TWICE.IMG", "LIST.BAS", "KW.BIN"}, 3, twice, one + one},
+        {"lines without a range", {"--lines", "10", "IMG", "LIST.BAS"}, 2, lines + "10\n" + Usage, OldListing},
+        {"lines backwards", {"--lines", "20-10", "IMG", "LIST.BAS"}, 2, lines + "20-10\n" + Usage, OldListing},
+        {"lines past 65535", {"--lines", "1-65536", "IMG", "LIST.BAS"}, 2, lines + "1-65536\n" + Usage,
+         OldListing},
+        {"lines of no number", {"--lines", "-", "IMG", "LIST.BAS"}, 2, lines + "-\n" + Usage, OldListing},
+        {"lines without a value", {"--lines"}, 2, "lexilist: --lines needs a value\n" + std::string(Usage),
+         OldListing},
+        {"two views", {"--tokens", "--records", "IMG", "LIST.BAS"}, 2,
+         "lexilist: --tokens and --records are views of their own: give one\n" + std::string(Usage), OldListing},
         {"no arguments", {}, 2, Usage, OldListing},
         {"one argument", {"IMG"}, 2, Usage, OldListing},
         {"four arguments", {"IMG", "LIST.BAS", "KW.BIN", "MORE"}, 2, Usage, OldListing},
@@ -337,6 +741,7 @@ TEST(Lexilist, CommandLineAndFiles)
         const std::string image = ImageOf({{10, FromHex("80 20 31")}});
         WriteBytes(dir.File("IMG"), image);
         WriteBytes(dir.File("ODD.IMG"), ImageOf({{10, FromHex("9A")}}));
+        WriteBytes(dir.File("TWICE.IMG"), image + ImageOf({{10, FromHex("80 20 31")}}, 0x8009));
         WriteBytes(dir.File("BAD.IMG"), one);
         WriteBytes(dir.File("KW.BIN"), SmallTable());
         WriteBytes(dir.File("keywords.bin"), SmallTable());
@@ -439,8 +844,11 @@ TEST(Lexilist, StandardOutputAndNoDefaultKeywordFile)
     EXPECT_EQ(result.output, "10 {#80} 1\n0\n5 B\n");
     EXPECT_EQ(result.errors,
               "lexilist: warning: no keywords.bin here: listed without keywords\n"
-              "IMG: line 10 at offset 0: token value 0x80 has no keyword in the table\n"
-              "IMG: line 5 at offset 8: stored after line 10: a deletion line 0 before it keeps it there\n");
+              "IMG: line 10 at offset 4: a token (0x80), written {#80} since no keyword file was read: list the "
+              "image with its keyword file to see them as keywords\n"
+              "IMG: line 5 at offset 8: stored after line 10; the deletion line 0 in front of it keeps it there: "
+              "nothing to do\n"
+              "lexilist: standard output holds escapes ({#..}): convert it back with lexicrunch --escapes\n");
 }
 
 TEST(Lexilist, WriteFails)

@@ -184,8 +184,8 @@ TEST(Lexinum, CommandLineAndFiles)
 {
     const std::string usage =
         "usage: lexinum [--start N] [--step N] SOURCE LISTING [KEYWORDFILE]\n"
-        "       lexinum --unnumber [--jumps K1,K2,...] LISTING SOURCE [KEYWORDFILE]\n"
-        "       lexinum --renumber [--start N] [--step N] [--jumps ...] LISTING NEWLISTING [KEYWORDFILE]\n"
+        "       lexinum --unnumber [-e] [--jumps K1,K2,...] LISTING SOURCE [KEYWORDFILE]\n"
+        "       lexinum --renumber [-e] [--start N] [--step N] [--jumps ...] LISTING NEWLISTING [KEYWORDFILE]\n"
         "Numbers the lines of a source and puts the numbers of its labels in,\n"
         "or turns the program that a listing makes back into a source with labels.\n";
     const ProgramRun cases[] = {
@@ -201,6 +201,14 @@ TEST(Lexinum, CommandLineAndFiles)
          "10 PRINT 1\n15 GOTO 10\n"},
         {"unnumber from standard input", {"--unnumber", "--jumps", "GO", "-", "-", "KW.BIN"},
          "30 GO 30\n", 0, "@L30: GO @L30\n", "", nullptr},
+        {"unnumber with escapes", {"--unnumber", "-e", "-", "-", "KW.BIN"}, "10 {#07}GOTO 10\n", 0,
+         "@L10: {#07}GOTO @L10\n", "lexinum: warning: standard output holds escapes ({#..}), as lexilist "
+                                 "writes what text can't carry: lexicrunch --escapes converts it\n",
+         nullptr},
+        {"escapes read only on the way back", {"-e", "S.TXT", "OUT.TXT", "KW.BIN"}, "", 2, "",
+         "lexinum: --escapes goes with --unnumber or --renumber: the forward step passes escapes "
+         "through as they stand\n" + usage,
+         nullptr},
         {"a listing lexicrunch refuses", {"--unnumber", "BAD.BAS", "OUT.TXT", "KW.BIN"}, "", 1, "",
          "Missing line number after line:0\nBAD.BAS:1:1: A\n"
          "lexinum: lexicrunch refuses BAD.BAS, as it says above (its status 10)\n",
@@ -209,7 +217,7 @@ TEST(Lexinum, CommandLineAndFiles)
          "", 2, "", "lexinum: --jumps names GOSUB, which KW.BIN has no keyword for\n" + usage, nullptr},
         {"a --step that is no number", {"--step", "x", "S.TXT", "OUT.TXT"}, "", 2, "",
          "lexinum: --step takes a number from 1 to 65535, not x\n" + usage, nullptr},
-        {"a value missing", {"--start"}, "", 2, "", "lexinum: --start needs a value after it\n" + usage,
+        {"a value missing", {"--start"}, "", 2, "", "lexinum: --start needs a value\n" + usage,
          nullptr},
         {"--jumps without the way back", {"--jumps", "GO", "S.TXT", "OUT.TXT"}, "", 2, "",
          "lexinum: --jumps goes with --unnumber or --renumber\n" + usage, nullptr},
@@ -244,13 +252,18 @@ TEST(Lexinum, CommandLineAndFiles)
     }
 }
 
-// lexicrunch's image of a listing, or "" when it refuses it.
-std::string ImageOf(const TempDir &dir, const std::string &listing, const std::string &keywords)
+// lexicrunch's image of a listing (with --escapes when asked), or "" when it
+// refuses it.
+std::string ImageOf(const TempDir &dir, const std::string &listing, const std::string &keywords,
+                    bool escapes = false)
 {
     WriteBytes(dir.File("IN.BAS"), listing);
     WriteBytes(dir.File("KW.BIN"), keywords);
     std::filesystem::remove(dir.File("OUT.IMG"));
-    RunResult result = RunLexicrunch(dir.Path(), {"-q", "IN.BAS", "OUT.IMG", "KW.BIN"});
+    std::vector<std::string> args = {"-q", "IN.BAS", "OUT.IMG", "KW.BIN"};
+    if (escapes)
+        args.insert(args.begin(), "-e");
+    RunResult result = RunLexicrunch(dir.Path(), args);
     return result.status == 0 ? ReadBytes(dir.File("OUT.IMG")) : "";
 }
 
@@ -293,7 +306,10 @@ void ExpectRenumberedAlike(const std::string &listing, const std::string &keywor
     ASSERT_EQ(renumbered.status, 0) << renumbered.errors;
     if (renumbered.errors.find("isn't there") != std::string::npos)
         return;                       // a jump to no line may name one once renumbered
-    std::string again = ImageOf(dir, ReadBytes(dir.File("NEW.BAS")), keywords);
+    EXPECT_EQ(renumbered.errors.find("holds escapes") != std::string::npos,
+              ReadBytes(dir.File("NEW.BAS")).find("{#") != std::string::npos);
+    bool escapes = renumbered.errors.find("holds escapes") != std::string::npos;
+    std::string again = ImageOf(dir, ReadBytes(dir.File("NEW.BAS")), keywords, escapes);
     ASSERT_NE(again, "") << "lexicrunch refuses the renumbered listing";
     std::vector<unsigned> numbers = NumbersOf(again);
     ASSERT_EQ(numbers.size(), NumbersOf(image).size());
@@ -301,7 +317,10 @@ void ExpectRenumberedAlike(const std::string &listing, const std::string &keywor
         EXPECT_EQ(numbers[k], 10 * (k + 1)) << "record " << k;
     WriteBytes(dir.File("IN.BAS"), listing);
     ASSERT_EQ(RunProgram(LEXINUM_PATH, dir.Path(), {"--unnumber", "IN.BAS", "OLD.SRC", "KW.BIN"}).status, 0);
-    ASSERT_EQ(RunProgram(LEXINUM_PATH, dir.Path(), {"--unnumber", "NEW.BAS", "NEW.SRC", "KW.BIN"}).status, 0);
+    std::vector<std::string> unnumber = {"--unnumber", "NEW.BAS", "NEW.SRC", "KW.BIN"};
+    if (escapes)
+        unnumber.insert(unnumber.begin(), "-e");
+    ASSERT_EQ(RunProgram(LEXINUM_PATH, dir.Path(), unnumber).status, 0);
     EXPECT_EQ(Canonical(ReadBytes(dir.File("OLD.SRC"))), Canonical(ReadBytes(dir.File("NEW.SRC"))));
     // --renumber is --unnumber and the forward step
     ASSERT_EQ(RunProgram(LEXINUM_PATH, dir.Path(), {"OLD.SRC", "TWO.BAS", "KW.BIN"}).status, 0);

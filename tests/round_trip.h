@@ -8,10 +8,12 @@
 
 RunResult RunLexilist(const TempDir &dir, const std::vector<std::string> &args);
 
-// Lists image (a file in dir) with the keyword arguments into LIST.BAS,
-// converts that back into BACK.IMG and lists it again into AGAIN.BAS,
-// expecting the same image and the same listing, and no report but lines
-// out of order. Answers the listing.
+// Lists image (a file in dir) with --strict and the keyword arguments into
+// LIST.BAS, converts that back into BACK.IMG, with --escapes when lexilist
+// says that the listing holds escapes, and lists it again into AGAIN.BAS,
+// expecting the same image and the same listing. Unless mayEscape, the
+// listing must hold no escape and lexilist report nothing but lines out of
+// order. Answers the listing.
 std::string ExpectRoundTrip(const TempDir &dir, const std::string &image,
-                            const std::vector<std::string> &keywordArgs);
+                            const std::vector<std::string> &keywordArgs, bool mayEscape = false);
 #endif
