@@ -17,7 +17,7 @@ DWord        PrevLineNumber;
 Byte         LastChar;
 Byte         CrunchBuffer[CrunchMax + 1];
 
-unsigned int CrunchLength;
+static unsigned int CrunchLength;      /* bytes in CrunchBuffer, CrunchMax + 1 at most */
 unsigned int RemarkToken;
 unsigned int ApostropheToken;
 
@@ -349,6 +349,12 @@ void CrunchWith(Byte *table, unsigned int size)
 void ClearCrunch(void)
 {
     CrunchLength = 0;
+}
+
+const Byte *CrunchedText(unsigned int *length)
+{
+    *length = CrunchLength;
+    return CrunchBuffer;
 }
 
 unsigned int ItemToken(char *text, const Byte *escaped, unsigned int length, unsigned int pos)

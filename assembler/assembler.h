@@ -12,7 +12,6 @@ extern DWord        LineNumber;                 /* number of the last numbered l
 extern DWord        PrevLineNumber;             /* LineNumber before that line */
 extern Byte         LastChar;                   /* the last byte handed to ProcessChar */
 extern Byte         CrunchBuffer[CrunchMax + 1];
-extern unsigned int CrunchLength;               /* bytes in CrunchBuffer, CrunchMax + 1 at most */
 extern unsigned int RemarkToken;                /* token value of REM; 0 without one */
 extern unsigned int ApostropheToken;            /* of the lone apostrophe */
 
@@ -55,6 +54,9 @@ void FindCommentKeywords(void);
 /* Sets RemarkToken and ApostropheToken from the installed keyword table. */
 void ClearCrunch(void);
 /* Empties CrunchBuffer, so that the next CrunchItem appends from its start. */
+const Byte *CrunchedText(unsigned int *length);
+/* The bytes crunched since ClearCrunch, *length of them (CrunchMax + 1 at
+   most, when they don't fit). */
 unsigned int CrunchItem(char *text, const Byte *escaped, unsigned int length, unsigned int pos);
 /* Appends to CrunchBuffer the crunched form of the item at pos of the length
    characters at text, which a NUL follows: a character, a string, or a

@@ -500,8 +500,10 @@ private:
         while (end < piece.text.size())
             end = CrunchItem(&text[0], reinterpret_cast<const Byte *>(escaped.data()),
                              static_cast<unsigned>(text.size()), static_cast<unsigned>(end));
-        return std::min(end, text.size()) == piece.text.size() && CrunchLength == piece.to - piece.from
-               && std::memcmp(CrunchBuffer, bytes_.data() + piece.from, CrunchLength) == 0;
+        unsigned length;
+        const Byte *crunched = CrunchedText(&length);
+        return std::min(end, text.size()) == piece.text.size() && length == piece.to - piece.from
+               && std::memcmp(crunched, bytes_.data() + piece.from, length) == 0;
     }
 
     // Puts piece in front of rest when the two stay within the line and
