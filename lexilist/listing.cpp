@@ -44,15 +44,10 @@ bool IsCharacter(unsigned c)
     return c >= Space && c <= Delete;
 }
 
-bool IsDigit(unsigned c)
-{
-    return c >= DigitZero && c <= DigitNine;
-}
-
 bool IsHexDigit(unsigned c)
 {
     unsigned small = c | CaseBit;
-    return IsDigit(c) || (small >= SmallA && small <= SmallF);
+    return IsDecimalDigit(c) || (small >= SmallA && small <= SmallF);
 }
 
 std::string Printed(const char *format, unsigned long a, unsigned long b = 0, unsigned long c = 0)
@@ -562,7 +557,7 @@ private:
         bool plainFirst = way.piece->escaped[0] == '\0';
         spaced = number.size() + 1 + way.length <= LineMax;
         return spaced || (number.size() + way.length <= LineMax
-                          && !(plainFirst && (IsDigit(first) || first == Space)));
+                          && !(plainFirst && (IsDecimalDigit(first) || first == Space)));
     }
 
     // The pieces of way, each escaped token that its keyword would have
