@@ -50,10 +50,11 @@ bool IsHexDigit(unsigned c)
     return IsDecimalDigit(c) || (small >= SmallA && small <= SmallF);
 }
 
+// format with up to three numbers, whatever its length.
 std::string Printed(const char *format, unsigned long a, unsigned long b = 0, unsigned long c = 0)
 {
-    char text[200];
-    std::snprintf(text, sizeof text, format, a, b, c);
+    std::string text(static_cast<size_t>(std::snprintf(nullptr, 0, format, a, b, c)), '\0');
+    std::snprintf(&text[0], text.size() + 1, format, a, b, c);
     return text;
 }
 
@@ -154,7 +155,7 @@ public:
             || ByteAt(bytes, at + 2) < 0x80)
             return false;
         const std::string *keyword = Keyword(TokenAt(bytes, at + 2).value);
-        return keyword != nullptr && (*keyword)[0] == '\'';
+        return keyword != nullptr && static_cast<unsigned char>((*keyword)[0]) == Apostrophe;
     }
 
 private:
@@ -198,7 +199,7 @@ std::vector<Context> ReadContexts(const Table &table, const std::string &bytes)
     for (size_t at = 0; at < n;) {
         size_t tokenAt = table.ColonFormAt(bytes, at) ? at + 2 : at;
         if (ByteAt(bytes, at) == Quote) {
-            size_t close = std::min(bytes.find('"', at + 1), n);
+            size_t close = std::min(bytes.find(static_cast<char>(Quote), at + 1), n);
             std::fill(contexts.begin() + static_cast<long>(at + 1),
                       contexts.begin() + static_cast<long>(std::min(close + 1, n)), Context::String);
             at = close + 1;
@@ -464,12 +465,12 @@ private:
     // ends the text, the same left open.
     void AddStrings(size_t at, std::vector<Piece> &pieces) const
     {
-        size_t close = bytes_.find('"', at + 1);
+        size_t close = bytes_.find(static_cast<char>(Quote), at + 1);
         if (close == std::string::npos)
             return;                  // the converter closes every string
         Piece piece = Characters(at, at + 1);
         AppendCopied(piece, at + 1, close);
-        piece.text += '"';
+        piece.text += static_cast<char>(Quote);
         piece.escaped += '\0';
         piece.to = close + 1;
         pieces.push_back(piece);
@@ -487,7 +488,8 @@ private:
     bool Crunches(const Piece &piece, const Node &rest) const
     {
         for (size_t k = 0; k < piece.text.size(); k++)
-            if (piece.text[k] == '{' && !piece.escaped[k] && CompletesEscape(piece, k + 1, AfterBrace, &rest))
+            if (piece.text[k] == static_cast<char>(OpenBrace) && !piece.escaped[k]
+                && CompletesEscape(piece, k + 1, AfterBrace, &rest))
                 return false;
         std::string text = piece.text + rest.head, escaped = piece.escaped + rest.headEscaped;
         ClearCrunch();
@@ -612,7 +614,8 @@ std::string Written(const std::vector<Piece> &pieces, bool marked)
         for (; k < piece.text.size(); k++, at++) {
             char c = piece.text[k];
             bool asHex = piece.escaped[k]
-                         || (marked && (c == '{' || c == '}' || ByteAt(piece.text, k) == Delete || at >= visibleEnd));
+                         || (marked && (c == OpenBrace || c == CloseBrace || ByteAt(piece.text, k) == Delete
+                                        || at >= visibleEnd));
             if (asHex) {
                 hex += c;
                 continue;
