@@ -334,7 +334,7 @@ static Byte KeywordBefore(char *text, const Byte *escaped, unsigned int length, 
     return token;
 }
 
-void FindCommentKeywords(void)
+static void FindCommentKeywords(void)
 {
     RemarkToken = (unsigned int)GetKeyword("REM");
     ApostropheToken = (unsigned int)GetKeyword("'");

@@ -50,8 +50,6 @@ void CrunchWith(Byte *table, unsigned int size);
 /* Installs the size bytes at table as the keyword table, a null table with
    size 0 for none, and finds its comment keywords, RemarkToken and
    ApostropheToken: what crunching takes from the table. */
-void FindCommentKeywords(void);
-/* Sets RemarkToken and ApostropheToken from the installed keyword table. */
 void ClearCrunch(void);
 /* Empties CrunchBuffer, so that the next CrunchItem appends from its start. */
 const Byte *CrunchedText(unsigned int *length);

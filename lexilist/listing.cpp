@@ -93,9 +93,7 @@ class Table {
 public:
     Table(const std::string &file, bool lowerCase) : bytes_(file.begin(), file.end())
     {
-        InstallKeywords(bytes_.empty() ? nullptr : bytes_.data(),
-                        static_cast<unsigned>(bytes_.size()));
-        FindCommentKeywords();
+        CrunchWith(bytes_.empty() ? nullptr : bytes_.data(), static_cast<unsigned>(bytes_.size()));
         for (unsigned token = 0; token < 256; token++) {
             listable_[token] = ReadKeyword(token, keywords_[token]);
             if (lowerCase)
@@ -111,7 +109,7 @@ public:
     }
     ~Table()
     {
-        InstallKeywords(nullptr, 0);
+        CrunchWith(nullptr, 0);
     }
     Table(const Table &) = delete;
     Table &operator=(const Table &) = delete;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "companion/files.h"
+#include "companion/table.h"
 #include "companion/tool.h"
 #include "keywords/keywords.h"
 #include "lexilist/listing.h"
@@ -37,31 +38,6 @@ const Tool Lexilist = {
     "  --           the end of the options, before a name that begins with -\n"
     "IMAGEFILE - reads standard input; the keyword file can't be standard input.\n"
     "A listing that holds escapes {#hh} converts back with lexicrunch --escapes.\n"};
-
-// Why lexicrunch would refuse the keyword file for being empty, or ""; a
-// line break in it, which a keyword list has, is warned of at its place, as
-// lexicrunch does. ListImage refuses a file that holds no table.
-std::string CheckKeywordFile(const std::string &name, std::string &keywords)
-{
-    if (keywords.empty())
-        return "the keyword file " + name + " is empty: it holds no keyword table, and lexicrunch "
-               "refuses it with status 7";
-    InstallKeywords(reinterpret_cast<Byte *>(&keywords[0]), static_cast<unsigned>(keywords.size()));
-    size_t lineBreak = HoldsKeywordTable() ? FindLineBreak() : keywords.size();
-    InstallKeywords(nullptr, 0);
-    if (lineBreak < keywords.size()) {
-        size_t line = 1, lineStart = 0;
-        for (size_t at = 0; at < lineBreak; at++)
-            if (keywords[at] == '\n') {
-                line++;
-                lineStart = at + 1;
-            }
-        Warn(name + ":" + std::to_string(line) + ":" + std::to_string(lineBreak - lineStart + 1),
-             "a line break in the keyword file: it looks like a keyword list, which lexikeys compiles "
-             "into a keyword file");
-    }
-    return "";
-}
 
 // A line number from 0 to 65535, all of text.
 bool ReadLineNumber(const std::string &text, unsigned &number)
@@ -152,7 +128,7 @@ int Run(int argc, char **argv)
                     .empty()) {
         return Fail(Lexilist, problem);
     }
-    if (haveKeywords && !(problem = CheckKeywordFile(keywordName, keywords)).empty())
+    if (haveKeywords && !(problem = RefusedKeywordFile(keywordName, keywords)).empty())
         return Fail(Lexilist, problem);
 
     if (haveKeywords)

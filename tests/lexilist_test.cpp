@@ -723,7 +723,8 @@ TEST(Lexilist, CommandLineAndFiles)
         {"named keyword file missing", {"IMG", "LIST.BAS", "NONE.BIN"}, 1,
          "lexilist: can't read the keyword file NONE.BIN: ", OldListing},
         {"too many keywords", {"IMG", "LIST.BAS", "MANY.BIN"}, 1,
-         "lexilist: the keyword file MANY.BIN is not one: it holds more than 255 keywords\n", OldListing},
+         "lexilist: the keyword file MANY.BIN holds more than 255 keywords, and lexicrunch refuses it "
+         "with status 19\n", OldListing},
         {"listing over the image", {"IMG", "./IMG", "KW.BIN"}, 1,
          "lexilist: ./IMG is the image file: it is not written over\n", OldListing},
         {"listing over the image by a link", {"IMG", "LINK", "KW.BIN"}, 1,
