@@ -250,8 +250,10 @@ const char *ProgramPath(const char *argument0)
    its own assembly, with no frame from the compiler: the arguments lie at
    bp+4, bp+6 and bp+8 once bp is pushed, the answer goes in ax, and bp, si,
    di and es are given back as they were. The string instructions address es,
-   which is set to ds (near pointers), and count upwards unless told. The
-   width check sees only the declarations. */
+   which is set to ds (near pointers), and count upwards unless told. A number
+   is an immediate only after # (as86 takes a bare 4 for the word at ds:4).
+   The width check sees only the declarations; PRIMS16.COM (tests/dos) holds
+   them to plain loops. */
 
 void MoveBytes(Byte *to, const Byte *from, unsigned int count)
 /* Upwards when the copy goes down, else downwards from the last byte, so
@@ -351,7 +353,7 @@ unsigned int CountHighBytes(const Byte *from, unsigned int count)
 count_next:
     lodsb
     shl  al,1
-    adc  dx,0
+    adc  dx,#0
     loop count_next
 count_done:
     mov  ax,dx
@@ -416,7 +418,7 @@ unsigned int SkipRecordsBelow(const Byte *from, unsigned int count, unsigned int
     mov  dx,[bp+6]
     cld
 skip_next:
-    cmp  dx,4
+    cmp  dx,#4
     jbe  skip_done
     mov  ax,[si+2]
     test ax,ax
@@ -425,7 +427,7 @@ skip_next:
     jae  skip_done
     lea  di,[si+4]
     mov  cx,dx
-    sub  cx,4
+    sub  cx,#4
     xor  al,al
     repne
     scasb
