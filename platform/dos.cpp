@@ -337,26 +337,87 @@ find_done:
 #endif
 }
 
+static void CountBlock(void)
+/* Called from the assembly of the two below alone, with registers of its
+   own: counts the bytes with bit 7 set among the 32 at si into ax, si moving
+   past them, with di 8080h and bx 0 on entry. A word a step: its two bits
+   7, masked and rotated, are bits 0 and 8, added into the lanes bl and bh.
+   A step is 7 bytes of code, so a call 7 * k bytes past the start counts the
+   32 - 2 * k bytes at si. */
+{
+#ifdef __BCC__
+#asm
+    MACRO count_pair
+    lodsw
+    and  ax,di
+    rol  ax,1
+    add  bx,ax
+    MEND
+    MACRO count_eight
+    count_pair
+    count_pair
+    count_pair
+    count_pair
+    MEND
+    count_eight
+    count_eight
+    count_eight
+    count_eight
+    mov  al,bl
+    add  al,bh
+    cbw
+#endasm
+#endif
+}
+
 unsigned int CountHighBytes(const Byte *from, unsigned int count)
-/* Bit 7 shifted into the carry and added, a byte a step. */
+/* A block of 32 bytes a call of CountBlock, the first one entered part way
+   for the words that don't fill a block, and the odd byte on its own. */
 {
 #ifdef __BCC__
 #asm
     push bp
     mov  bp,sp
     push si
+    push di
     mov  si,[bp+4]
     mov  cx,[bp+6]
+    mov  di,#0x8080
     xor  dx,dx
-    jcxz count_done
     cld
-count_next:
+    shr  cx,1
+    jnc  count_words
     lodsb
     shl  al,1
     adc  dx,#0
-    loop count_next
+count_words:
+    mov  bx,cx
+    add  cx,#15
+    shr  cx,1
+    shr  cx,1
+    shr  cx,1
+    shr  cx,1
+    jcxz count_done
+    neg  bx
+    and  bx,#15
+    mov  ax,bx
+    shl  ax,1
+    shl  ax,1
+    shl  ax,1
+    sub  ax,bx
+    add  ax,#_CountBlock
+    xor  bx,bx
+    call ax
+    jmp  count_add
+count_block:
+    xor  bx,bx
+    call _CountBlock
+count_add:
+    add  dx,ax
+    loop count_block
 count_done:
     mov  ax,dx
+    pop  di
     pop  si
     pop  bp
 #endasm
@@ -364,18 +425,40 @@ count_done:
 }
 
 unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth)
-/* nth 0 is taken as 65536, more than a segment holds, so none is found. */
+/* Blocks of 32 bytes that hold fewer than nth are passed over by their count
+   from CountBlock; the rest goes a byte a step. nth 0 is taken as 65536,
+   more than a segment holds, so none is found; nth 1 goes by bytes at once. */
 {
 #ifdef __BCC__
 #asm
     push bp
     mov  bp,sp
     push si
+    push di
     mov  si,[bp+4]
     mov  cx,[bp+6]
     mov  dx,[bp+8]
-    jcxz high_none
+    mov  di,#0x8080
     cld
+    cmp  dx,#1
+    jbe  high_bytes
+    sub  cx,#32
+    jb   high_tail
+high_block:
+    xor  bx,bx
+    call _CountBlock
+    cmp  ax,dx
+    jae  high_back
+    sub  dx,ax
+    sub  cx,#32
+    jae  high_block
+    jmp  high_tail
+high_back:
+    sub  si,#32
+high_tail:
+    add  cx,#32
+high_bytes:
+    jcxz high_none
 high_next:
     lodsb
     test al,al
@@ -394,6 +477,7 @@ high_found:
     sub  ax,[bp+4]
     dec  ax
 high_done:
+    pop  di
     pop  si
     pop  bp
 #endasm
