@@ -486,8 +486,13 @@ high_done:
 
 unsigned int SkipRecordsBelow(const Byte *from, unsigned int count, unsigned int key,
                               unsigned int *last)
-/* si walks the records and dx counts the bytes left from it; each text is
-   searched for its zero byte with repne scasb. */
+/* di walks the records and cx counts the bytes left from it, which the
+   search of each text with repne scasb leaves for the next record; bx holds
+   key - 1, so that one unsigned comparison of a record's key less 1 stops at
+   key 0 and at key or more. The loop takes two records a turn, the one that
+   a step passes kept in si and in bp by turns, so that the other still holds
+   the record in front of it; 0FFFFh, where no record starts, for none. Only
+   the end writes *last. */
 {
 #ifdef __BCC__
 #asm
@@ -498,36 +503,55 @@ unsigned int SkipRecordsBelow(const Byte *from, unsigned int count, unsigned int
     push es
     push ds
     pop  es
-    mov  si,[bp+4]
-    mov  dx,[bp+6]
+    mov  di,[bp+4]
+    mov  cx,[bp+6]
+    mov  bx,[bp+8]
+    push bp
+    mov  bp,#0xFFFF
+    xor  ax,ax
     cld
-skip_next:
-    cmp  dx,#4
-    jbe  skip_done
-    mov  ax,[si+2]
-    test ax,ax
-    jz   skip_done
-    cmp  ax,[bp+8]
-    jae  skip_done
-    lea  di,[si+4]
-    mov  cx,dx
+    sub  bx,#1
+    jb   skip_stop
+skip_first:
+    mov  dx,[di+2]
+    dec  dx
+    cmp  dx,bx
+    jae  skip_stop
     sub  cx,#4
-    xor  al,al
+    jbe  skip_stop
+    mov  si,di
+    add  di,#4
     repne
     scasb
-    jne  skip_done
-    mov  ax,si
-    sub  ax,[bp+4]
-    mov  bx,[bp+10]
-    mov  [bx],ax
+    jne  skip_first_open
+    mov  dx,[di+2]
+    dec  dx
+    cmp  dx,bx
+    jae  skip_stop_si
+    sub  cx,#4
+    jbe  skip_stop_si
+    mov  bp,di
+    add  di,#4
+    repne
+    scasb
+    je   skip_first
+    mov  di,bp
+skip_stop_si:
+    mov  bp,si
+    jmp  skip_stop
+skip_first_open:
+    mov  di,si
+skip_stop:
     mov  ax,di
-    sub  ax,si
-    sub  dx,ax
-    mov  si,di
-    jmp  skip_next
-skip_done:
-    mov  ax,si
+    mov  dx,bp
+    pop  bp
     sub  ax,[bp+4]
+    cmp  dx,#0xFFFF
+    je   skip_done
+    sub  dx,[bp+4]
+    mov  bx,[bp+10]
+    mov  [bx],dx
+skip_done:
     pop  es
     pop  di
     pop  si
