@@ -526,6 +526,28 @@ void ProcessChar(unsigned int c)
     LineBuffer[LineLength++] = (char)c;
 }
 
+static unsigned int TakeChars(const Byte *from, unsigned int count, int escapes)
+/* The bytes are copied as far as they are characters and the line has
+   room; with escapes only those in front of a brace count as taken. */
+{
+    unsigned int room, taken;
+
+    room = LineMax - LineLength;
+    taken = CopyTextBytes((Byte *)LineBuffer + LineLength, from, count < room ? count : room);
+    if (escapes)
+        taken = FindByte(from, taken, OpenBrace);
+    if (taken != 0) {
+        LineLength += taken;
+        LastChar = from[taken - 1];
+    }
+    return taken;
+}
+
+unsigned int ProcessChars(const Byte *from, unsigned int count)
+{
+    return TakeChars(from, count, 0);
+}
+
 static unsigned int HexValue(unsigned int c)
 /* 0 to 15 for a hexadecimal digit in either case; 16 for anything else. */
 {
@@ -684,6 +706,11 @@ void ProcessEscapedChar(unsigned int c)
         return;
     }
     ConsumeEscapeCharacter();
+}
+
+unsigned int ProcessEscapedChars(const Byte *from, unsigned int count)
+{
+    return EscapeState == NoEscape ? TakeChars(from, count, 1) : 0;
 }
 
 void LeaveOut(unsigned int c, int joinsLines)

@@ -218,6 +218,16 @@ unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth
     return count;
 }
 
+unsigned int CopyTextBytes(Byte *to, const Byte *from, unsigned int count)
+{
+    unsigned int at = 0;
+    while (at < count && from[at] >= 0x20 && from[at] < 0x80) {
+        to[at] = from[at];
+        at++;
+    }
+    return at;
+}
+
 unsigned int SkipRecordsBelow(const Byte *from, unsigned int count, unsigned int key,
                               unsigned int *last)
 {

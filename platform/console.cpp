@@ -271,6 +271,39 @@ static unsigned int TextLength(const Byte *from, unsigned int count, unsigned in
 }
 #endif
 
+#if defined(__SSE2__)
+unsigned int CopyTextBytes(Byte *to, const Byte *from, unsigned int count)
+/* Sixteen bytes at a time while all of them are text: as signed bytes, both
+   those below 0x20 and those from 0x80 on are less than 0x20. */
+{
+    __m128i      bytes;
+    unsigned int k, other;
+
+    for (k = 0; count - k >= Lanes; k += Lanes) {
+        bytes = _mm_loadu_si128((const __m128i *)(from + k));
+        other = (unsigned int)_mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi32(0x20202020)));
+        if (other != 0) {
+            other = (unsigned int)__builtin_ctz(other);
+            memcpy(to + k, from + k, (size_t)other);
+            return k + other;
+        }
+        _mm_storeu_si128((__m128i *)(to + k), bytes);
+    }
+    for (; k < count && from[k] >= 0x20U && from[k] < 0x80U; k++)
+        to[k] = from[k];
+    return k;
+}
+#else
+unsigned int CopyTextBytes(Byte *to, const Byte *from, unsigned int count)
+{
+    unsigned int k;
+
+    for (k = 0; k < count && from[k] >= 0x20U && from[k] < 0x80U; k++)
+        to[k] = from[k];
+    return k;
+}
+#endif
+
 unsigned int CountHighBytes(const Byte *from, unsigned int count)
 {
     unsigned int k, high;

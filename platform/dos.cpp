@@ -484,6 +484,61 @@ high_done:
 #endif
 }
 
+unsigned int CopyTextBytes(Byte *to, const Byte *from, unsigned int count)
+/* A word a step, each of its bytes compared as a signed one: both those
+   below 20h and those from 80h on are less; the odd byte last. */
+{
+#ifdef __BCC__
+#asm
+    push bp
+    mov  bp,sp
+    push si
+    push di
+    push es
+    push ds
+    pop  es
+    mov  di,[bp+4]
+    mov  si,[bp+6]
+    mov  cx,[bp+8]
+    mov  dx,cx
+    cld
+    shr  cx,1
+    jcxz text_byte
+text_next:
+    lodsw
+    cmp  al,#0x20
+    jl   text_low
+    cmp  ah,#0x20
+    jl   text_high
+    stosw
+    loop text_next
+text_byte:
+    test dl,#1
+    jz   text_done
+    lodsb
+    cmp  al,#0x20
+    jl   text_back
+    stosb
+    jmp  text_done
+text_high:
+    stosb
+text_back:
+    dec  si
+    jmp  text_done
+text_low:
+    dec  si
+    dec  si
+text_done:
+    mov  ax,si
+    sub  ax,[bp+6]
+    pop  es
+    pop  di
+    pop  si
+    pop  bp
+#endasm
+#endif
+}
+
 unsigned int SkipRecordsBelow(const Byte *from, unsigned int count, unsigned int key,
                               unsigned int *last)
 /* di walks the records and cx counts the bytes left from it, which the

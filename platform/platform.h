@@ -71,6 +71,10 @@ unsigned int CountHighBytes(const Byte *from, unsigned int count);
 unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth);
 /* Offset of the nth of the count bytes at from that have bit 7 set, the
    first being nth 1; count when fewer than nth have it, and for nth 0. */
+unsigned int CopyTextBytes(Byte *to, const Byte *from, unsigned int count);
+/* Copies the bytes 0x20 to 0x7F that begin the count bytes at from, up to
+   the first other byte, to to; answers their number. The two ranges don't
+   overlap. */
 unsigned int SkipRecordsBelow(const Byte *from, unsigned int count, unsigned int key,
                               unsigned int *last);
 /* Records stand back to back from from: two bytes, a key of two bytes (low

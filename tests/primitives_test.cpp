@@ -100,6 +100,25 @@ TEST(Primitives, CountsAndFindsHighBytes)
     }
 }
 
+TEST(Primitives, CopiesTextUpToTheFirstOtherByte)
+{
+    // Characters 0x20 to 0x7F with one other byte at place, and characters
+    // past the block; every byte not copied stays as it was.
+    for (unsigned count = 0; count <= Longest; count++)
+        for (unsigned place = 0; place <= count; place++)
+            for (unsigned other : {0x00u, 0x0Au, 0x1Fu, 0x80u, 0xFFu}) {
+                SCOPED_TRACE(testing::Message() << "count " << count << ", place " << place
+                                                << ", other " << other);
+                std::vector<Byte> block(count);
+                for (unsigned k = 0; k < count; k++)
+                    block[k] = static_cast<Byte>(k == place ? other : 0x20 + (k * 7 + 0x5F) % 0x60);
+                std::vector<Byte> to(count + 16, 0x55), expected(count + 16, 0x55);
+                std::copy(block.begin(), block.begin() + place, expected.begin());
+                EXPECT_EQ(CopyTextBytes(to.data(), block.data(), count), place);
+                EXPECT_EQ(to, expected);
+            }
+}
+
 TEST(Primitives, SkipsRecordsBelowAKeyAtEveryCount)
 {
     // Texts from one byte to past two 64-byte windows, keys with a zero high

@@ -109,6 +109,30 @@ static void CountsHighBytes(void)
             }
 }
 
+static void CopiesText(void)
+/* A block of characters with one other byte at place, and characters past
+   the block; every byte that is not copied stays as it was. */
+{
+    static unsigned int others[5] = { 0x00U, 0x1FU, 0x0AU, 0x80U, 0xFFU };
+    unsigned int count, place, o, k, copied;
+
+    for (count = 0; count <= Longest; count++)
+        for (place = 0; place <= count; place++)
+            for (o = 0; o < 5; o++) {
+                for (k = 0; k < count + 8; k++) {
+                    Block[k] = (Byte)(k == place && k < count ? others[o] : 0x20U + k % 0x60U);
+                    Other[k] = 0x55U;
+                }
+                copied = CopyTextBytes(Other, Block, count);
+                Check(copied == place, "CopyTextBytes: count %u, place %u, other %u", count, place,
+                      others[o]);
+                for (k = 0; k < count + 8 && Other[k] == (k < place ? Block[k] : 0x55U); k++)
+                    ;
+                Check(k == count + 8, "CopyTextBytes: count %u, place %u, other %u, bytes", count,
+                      place, others[o]);
+            }
+}
+
 static unsigned int PutRecord(unsigned int at, unsigned int key, unsigned int length)
 {
     unsigned int k;
@@ -181,6 +205,7 @@ int main(void)
 {
     FindsBytes();
     CountsHighBytes();
+    CopiesText();
     SkipsRecords();
     MovesBytes();
     printf("PRIMS16: %u checks, %u failed\n", Checks, Failures);
