@@ -255,20 +255,43 @@ const char *ProgramPath(const char *argument0)
    The width check sees only the declarations; PRIMS16.COM (tests/dos) holds
    them to plain loops. */
 
+#ifdef __BCC__
+/* The frame of most: frame_in saves bp, after setting it to the arguments,
+   si and di; strings_in also es, set to ds, and takes the first argument
+   into di, for es:di. */
+#asm
+    MACRO frame_in
+    push bp
+    mov  bp,sp
+    push si
+    push di
+    MEND
+    MACRO frame_out
+    pop  di
+    pop  si
+    pop  bp
+    MEND
+    MACRO strings_in
+    frame_in
+    push es
+    push ds
+    pop  es
+    mov  di,[bp+4]
+    MEND
+    MACRO strings_out
+    pop  es
+    frame_out
+    MEND
+#endasm
+#endif
+
 void MoveBytes(Byte *to, const Byte *from, unsigned int count)
 /* Upwards when the copy goes down, else downwards from the last byte, so
    that overlapping ranges come out whole; two bytes a step. */
 {
 #ifdef __BCC__
 #asm
-    push bp
-    mov  bp,sp
-    push si
-    push di
-    push es
-    push ds
-    pop  es
-    mov  di,[bp+4]
+    strings_in
     mov  si,[bp+6]
     mov  cx,[bp+8]
     jcxz move_done
@@ -297,10 +320,7 @@ move_words:
     movsw
     cld
 move_done:
-    pop  es
-    pop  di
-    pop  si
-    pop  bp
+    strings_out
 #endasm
 #endif
 }
@@ -376,10 +396,7 @@ unsigned int CountHighBytes(const Byte *from, unsigned int count)
 {
 #ifdef __BCC__
 #asm
-    push bp
-    mov  bp,sp
-    push si
-    push di
+    frame_in
     mov  si,[bp+4]
     mov  cx,[bp+6]
     mov  di,#0x8080
@@ -417,9 +434,7 @@ count_add:
     loop count_block
 count_done:
     mov  ax,dx
-    pop  di
-    pop  si
-    pop  bp
+    frame_out
 #endasm
 #endif
 }
@@ -431,10 +446,7 @@ unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth
 {
 #ifdef __BCC__
 #asm
-    push bp
-    mov  bp,sp
-    push si
-    push di
+    frame_in
     mov  si,[bp+4]
     mov  cx,[bp+6]
     mov  dx,[bp+8]
@@ -477,9 +489,7 @@ high_found:
     sub  ax,[bp+4]
     dec  ax
 high_done:
-    pop  di
-    pop  si
-    pop  bp
+    frame_out
 #endasm
 #endif
 }
@@ -490,14 +500,7 @@ unsigned int CopyTextBytes(Byte *to, const Byte *from, unsigned int count)
 {
 #ifdef __BCC__
 #asm
-    push bp
-    mov  bp,sp
-    push si
-    push di
-    push es
-    push ds
-    pop  es
-    mov  di,[bp+4]
+    strings_in
     mov  si,[bp+6]
     mov  cx,[bp+8]
     mov  dx,cx
@@ -531,10 +534,7 @@ text_low:
 text_done:
     mov  ax,si
     sub  ax,[bp+6]
-    pop  es
-    pop  di
-    pop  si
-    pop  bp
+    strings_out
 #endasm
 #endif
 }
@@ -551,14 +551,7 @@ unsigned int SkipRecordsBelow(const Byte *from, unsigned int count, unsigned int
 {
 #ifdef __BCC__
 #asm
-    push bp
-    mov  bp,sp
-    push si
-    push di
-    push es
-    push ds
-    pop  es
-    mov  di,[bp+4]
+    strings_in
     mov  cx,[bp+6]
     mov  bx,[bp+8]
     push bp
@@ -607,10 +600,7 @@ skip_stop:
     mov  bx,[bp+10]
     mov  [bx],dx
 skip_done:
-    pop  es
-    pop  di
-    pop  si
-    pop  bp
+    strings_out
 #endasm
 #endif
 }
