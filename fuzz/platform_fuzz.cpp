@@ -218,6 +218,25 @@ unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth
     return count;
 }
 
+unsigned int FindEntry(const Byte *from, unsigned int count, const char *text)
+{
+    auto capital = [](unsigned int c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; };
+    unsigned int first = capital(static_cast<unsigned char>(text[0])) | 0x80;
+    for (unsigned int at = 0; at < count; at++) {
+        if (from[at] != first)
+            continue;
+        for (unsigned int k = 1;; k++) {
+            if (at + k < count && from[at + k] >= 0x80)
+                return at;
+            if (text[k] == 0 || at + k >= count)
+                return count;
+            if (from[at + k] != capital(static_cast<unsigned char>(text[k])))
+                break;
+        }
+    }
+    return count;
+}
+
 unsigned int CopyTextBytes(Byte *to, const Byte *from, unsigned int count)
 {
     unsigned int at = 0;

@@ -333,6 +333,32 @@ unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth
     return count;
 }
 
+static unsigned int Capital(unsigned int c)
+{
+    return c >= 0x61U && c <= 0x7AU ? c - 0x20U : c;
+}
+
+unsigned int FindEntry(const Byte *from, unsigned int count, const char *text)
+/* Only the byte that stands for text's first character is looked for; an
+   entry that differs is passed over from the byte where it does. */
+{
+    unsigned int first, at, scan, matched;
+
+    first = Capital((unsigned int)(Byte)text[0]) | 0x80U;
+    for (at = FindByte(from, count, first); at < count;
+         at = scan + FindByte(from + scan, count - scan, first)) {
+        for (scan = at + 1, matched = 1;; scan++, matched++) {
+            if (scan < count && from[scan] >= 0x80U)
+                return at;
+            if (text[matched] == 0 || scan >= count)
+                return count;
+            if ((unsigned int)from[scan] != Capital((unsigned int)(Byte)text[matched]))
+                break;
+        }
+    }
+    return count;
+}
+
 unsigned int SkipRecordsBelow(const Byte *from, unsigned int count, unsigned int key,
                               unsigned int *last)
 {

@@ -494,6 +494,74 @@ high_done:
 #endif
 }
 
+unsigned int FindEntry(const Byte *from, unsigned int count, const char *text)
+/* repne scasb finds each entry that begins with the byte sought; si and ax
+   compare text and entry, di and cx walk on from the byte where they
+   differ, bx holds the entry's second byte, and dx the text's second
+   character. A small letter of the text is turned to a capital only where
+   it differs. */
+{
+#ifdef __BCC__
+#asm
+    strings_in
+    mov  si,[bp+8]
+    mov  al,[si]
+    inc  si
+    mov  dx,si
+    mov  cx,[bp+6]
+    cmp  al,#0x61
+    jb   entry_first
+    cmp  al,#0x7A
+    ja   entry_first
+    sub  al,#0x20
+entry_first:
+    or   al,#0x80
+    cld
+entry_search:
+    jcxz entry_none
+    repne
+    scasb
+    jne  entry_none
+    jcxz entry_none
+    mov  si,dx
+    mov  bx,di
+entry_next:
+    mov  ah,[di]
+    test ah,ah
+    js   entry_found
+    lodsb
+    test al,al
+    jz   entry_none
+    cmp  al,ah
+    jne  entry_case
+entry_same:
+    inc  di
+    loop entry_next
+    jmp  entry_none
+entry_case:
+    cmp  al,#0x61
+    jb   entry_differs
+    cmp  al,#0x7A
+    ja   entry_differs
+    sub  al,#0x20
+    cmp  al,ah
+    je   entry_same
+entry_differs:
+    mov  al,[bx-1]
+    jmp  entry_search
+entry_found:
+    mov  ax,bx
+    dec  ax
+    sub  ax,[bp+4]
+    jmp  entry_done
+entry_none:
+    mov  ax,[bp+6]
+entry_done:
+    strings_out
+#endasm
+#endif
+}
+
 unsigned int CopyTextBytes(Byte *to, const Byte *from, unsigned int count)
 /* A word a step, each of its bytes compared as a signed one: both those
    below 20h and those from 80h on are less; the odd byte last. */
