@@ -72,8 +72,11 @@ static unsigned int CharAt(unsigned int pos)
 static int IsBlankFrom(unsigned int pos)
 /* True when nothing but spaces stands from pos to the line's end. */
 {
-    for (; pos < LineLength; pos++)
-        if (CharAt(pos) != Space)
+    const char *at, *end;
+
+    end = LineBuffer + LineLength;
+    for (at = LineBuffer + pos; at < end; at++)
+        if ((unsigned int)(Byte)*at != Space)
             return 0;
     return 1;
 }
@@ -457,23 +460,30 @@ static void StoreLine(unsigned int digits)
 }
 
 static unsigned int ReadLineNumber(void)
-/* Sets LineNumber from the digits that begin the line; answers their count. */
+/* Sets LineNumber from the digits that begin the line; answers their count.
+   Four digits make 9999 at most, so they are summed in the natural width,
+   and only a fifth makes the number a DWord. */
 {
-    unsigned int digits;
-    DWord        number;
+    unsigned int digits, c, number, fifth;
 
     number = 0;
-    for (digits = 0; digits < LineLength && IsDecimalDigit(CharAt(digits)) && !IsEscaped(digits);
-         digits++) {
+    fifth = 10;                    /* none */
+    for (digits = 0; digits < LineLength; digits++) {
+        c = (unsigned int)(Byte)LineBuffer[digits];
+        if (!IsDecimalDigit(c) || (LineEscaped && Escaped[digits] != 0))
+            break;
         if (digits == DigitsMax)
             FailAt(11, "Line number has over 5 digits after line:%lu\n",
                    (DWord)DigitsMax + 1 + LeftBeforeSixth);
-        number = number * 10 + (CharAt(digits) - DigitZero);
+        if (digits < DigitsMax - 1)
+            number = number * 10 + (c - DigitZero);
+        else
+            fifth = c - DigitZero;
     }
     if (digits == 0)
         FailAt(10, "Missing line number after line:%lu\n", FirstColumn);
     PrevLineNumber = LineNumber;
-    LineNumber = number;
+    LineNumber = fifth < 10 ? (DWord)number * 10 + (DWord)fifth : (DWord)number;
     return digits;
 }
 
