@@ -293,20 +293,36 @@ static void Append(unsigned int b)
         CrunchBuffer[CrunchLength++] = (Byte)b;
 }
 
-static int Marked(const Byte *escaped, unsigned int pos)
+static void AppendText(const char *text, unsigned int count)
+/* Append of each of the count bytes at text in turn. */
 {
-    return escaped != 0 && escaped[pos] != 0;
+    unsigned int room;
+
+    room = CrunchMax + 1 - CrunchLength;
+    if (count > room)
+        count = room;
+    MoveBytes(CrunchBuffer + CrunchLength, (const Byte *)text, count);
+    CrunchLength += count;
 }
+
+/* Whether escaped marks the byte at pos: escaped and pos are read twice. */
+#define Marked(escaped, pos) ((escaped) != 0 && (escaped)[pos] != 0)
 
 static unsigned int AppendString(const char *text, const Byte *escaped, unsigned int length,
                                  unsigned int pos)
 /* Copies the string whose opening quote is at pos - 1 and closes it; answers
    the position past its closing quote, which no escape gives. */
 {
-    while (pos < length && ((unsigned int)(Byte)text[pos] != Quote || Marked(escaped, pos)))
-        Append((unsigned int)(Byte)text[pos++]);
+    unsigned int end;
+
+    for (end = pos;; end++) {
+        end += FindByte((const Byte *)text + end, length - end, Quote);
+        if (end == length || !Marked(escaped, end))
+            break;
+    }
+    AppendText(text + pos, end - pos);
     Append(Quote);
-    return pos + 1;
+    return end + 1;
 }
 
 static void AppendToken(unsigned int token)
@@ -359,7 +375,7 @@ unsigned int ItemToken(char *text, const Byte *escaped, unsigned int length, uns
     unsigned int c;
 
     c = (unsigned int)(Byte)text[pos];
-    if (Marked(escaped, pos) || c == Space || IsDecimalDigit(c))
+    if (c == Space || IsDecimalDigit(c) || Marked(escaped, pos))
         return 0;
     return (unsigned int)KeywordBefore(text, escaped, length, pos);
 }
@@ -380,13 +396,10 @@ unsigned int CrunchItem(char *text, const Byte *escaped, unsigned int length, un
 
     c = (unsigned int)(Byte)text[pos];
     token = ItemToken(text, escaped, length, pos);
-    if (token == 0 && Marked(escaped, pos)) {
-        Append(c);
-        return pos + 1;
-    }
     if (token == 0) {
         Append(c);
-        return c == Quote ? AppendString(text, escaped, length, pos + 1) : pos + 1;
+        return c == Quote && !Marked(escaped, pos) ? AppendString(text, escaped, length, pos + 1)
+                                                   : pos + 1;
     }
     if (c == Apostrophe && RemarkToken != 0) {   /* a comment after an apostrophe */
         Append(Colon);
@@ -394,9 +407,10 @@ unsigned int CrunchItem(char *text, const Byte *escaped, unsigned int length, un
     }
     AppendToken(token);
     pos += GetKeywordSize(token);
-    if (token == RemarkToken || token == ApostropheToken)
-        while (pos < length)
-            Append((unsigned int)(Byte)text[pos++]);
+    if ((token == RemarkToken || token == ApostropheToken) && pos < length) {
+        AppendText(text + pos, length - pos);
+        pos = length;
+    }
     return pos;
 }
 
