@@ -193,6 +193,12 @@ void MoveBytes(Byte *to, const Byte *from, unsigned int count)
         std::memmove(to, from, count);
 }
 
+void ClearBytes(Byte *to, unsigned int count)
+{
+    for (unsigned int at = 0; at < count; at++)
+        to[at] = 0;
+}
+
 unsigned int FindByte(const Byte *from, unsigned int count, unsigned int value)
 {
     unsigned int at = 0;

@@ -83,8 +83,8 @@ static void Shift(unsigned int from, unsigned int to, unsigned int end)
 
 static void ClearFrom(unsigned int at, unsigned int end)
 {
-    for (; at < end; at++)
-        ProgramBuffer[at] = 0;
+    if (at < end)
+        ClearBytes(ProgramBuffer + at, end - at);
 }
 
 static void OpenGap(unsigned int count)

@@ -195,6 +195,11 @@ void MoveBytes(Byte *to, const Byte *from, unsigned int count)
     memmove(to, from, count);
 }
 
+void ClearBytes(Byte *to, unsigned int count)
+{
+    memset(to, 0, count);
+}
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define Lanes  16U  /* bytes compared at once */
@@ -284,7 +289,7 @@ unsigned int CopyTextBytes(Byte *to, const Byte *from, unsigned int count)
         other = (unsigned int)_mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi32(0x20202020)));
         if (other != 0) {
             other = (unsigned int)__builtin_ctz(other);
-            memcpy(to + k, from + k, (size_t)other);
+            memcpy(to + k, from + k, other);
             return k + other;
         }
         _mm_storeu_si128((__m128i *)(to + k), bytes);

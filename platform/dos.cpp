@@ -325,6 +325,26 @@ move_done:
 #endif
 }
 
+void ClearBytes(Byte *to, unsigned int count)
+/* Two bytes a step, and the odd one. */
+{
+#ifdef __BCC__
+#asm
+    strings_in
+    mov  cx,[bp+6]
+    xor  ax,ax
+    cld
+    shr  cx,1
+    rep
+    stosw
+    jnc  clear_done
+    stosb
+clear_done:
+    strings_out
+#endasm
+#endif
+}
+
 unsigned int FindByte(const Byte *from, unsigned int count, unsigned int value)
 {
 #ifdef __BCC__

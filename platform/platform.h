@@ -63,6 +63,8 @@ const char *ProgramPath(const char *argument0);
    target has. A count of 0 is allowed everywhere and touches no byte. */
 void  MoveBytes(Byte *to, const Byte *from, unsigned int count);
 /* Copies count bytes; the two ranges may overlap. */
+void  ClearBytes(Byte *to, unsigned int count);
+/* Sets the count bytes at to to 0. */
 unsigned int FindByte(const Byte *from, unsigned int count, unsigned int value);
 /* Offset of the first of the count bytes at from that equals value (0 to
    255); count when none does. */

@@ -2,6 +2,7 @@
 // every count and place up to a few of their widest steps, inside a block that
 // ends where they must stop reading
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -198,6 +199,18 @@ TEST(Primitives, StopsAtAZeroKeyAndAtAKeyReached)
     EXPECT_EQ(last, 0u);
     EXPECT_EQ(SkipRecordsBelow(block.data(), 200, 0xFFFF, &last), 83u);
     EXPECT_EQ(last, 8u);
+}
+
+TEST(Primitives, ClearsBytesAtEveryCount)
+{
+    for (unsigned count = 0; count <= Longest; count++)
+        for (unsigned start : {0u, 1u}) {
+            SCOPED_TRACE(testing::Message() << "count " << count << ", start " << start);
+            std::vector<Byte> block(count + 2 + start, 0x55), expected = block;
+            std::fill(expected.begin() + start, expected.begin() + start + count, 0);
+            ClearBytes(block.data() + start, count);
+            EXPECT_EQ(block, expected);
+        }
 }
 
 TEST(Primitives, MovesOverlappingRangesBothWays)

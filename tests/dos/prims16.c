@@ -268,6 +268,21 @@ static void MovesBytes(void)
             }
 }
 
+static void ClearsBytes(void)
+{
+    unsigned int count, start, k;
+
+    for (count = 0; count <= Longest; count++)
+        for (start = 0; start < 2; start++) {
+            for (k = 0; k < count + 4; k++)
+                Other[k] = 0x55U;
+            ClearBytes(Other + start, count);
+            for (k = 0; k < count + 4 && Other[k] == (k >= start && k < start + count ? 0 : 0x55U); k++)
+                ;
+            Check(k == count + 4, "ClearBytes: count %u, start %u", count, start, 0U);
+        }
+}
+
 int main(void)
 {
     FindsBytes();
@@ -276,6 +291,7 @@ int main(void)
     CopiesText();
     SkipsRecords();
     MovesBytes();
+    ClearsBytes();
     printf("PRIMS16: %lu checks, %u failed\n", Checks, Failures);
     return Failures != 0;
 }
