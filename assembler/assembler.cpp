@@ -335,15 +335,13 @@ static void AppendToken(unsigned int token)
 }
 
 static Byte KeywordBefore(char *text, const Byte *escaped, unsigned int length, unsigned int pos)
-/* GetKeyword on the text from pos up to the first byte that an escape
-   gave, as if the line ended there: no keyword takes in such a byte. */
+/* GetKeyword on the text from pos up to the first byte that escaped marks,
+   as if the line ended there: no keyword takes in such a byte. */
 {
     unsigned int end;
     char         kept;
     Byte         token;
 
-    if (escaped == 0)
-        return GetKeyword(text + pos);
     for (end = pos; end < length && escaped[end] == 0; end++)
         ;
     kept = text[end];
@@ -377,6 +375,8 @@ unsigned int ItemToken(char *text, const Byte *escaped, unsigned int length, uns
     c = (unsigned int)(Byte)text[pos];
     if (c == Space || IsDecimalDigit(c) || Marked(escaped, pos))
         return 0;
+    if (escaped == 0)
+        return (unsigned int)GetKeyword(text + pos);
     return (unsigned int)KeywordBefore(text, escaped, length, pos);
 }
 
