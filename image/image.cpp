@@ -70,10 +70,7 @@ static DWord Offset(unsigned int at)
     return at == NoRecord ? NoLine : (DWord)at;
 }
 
-static unsigned int Here(void)
-{
-    return (unsigned int)InsertPos;
-}
+#define Here() ((unsigned int)InsertPos)   /* the offset InsertPos holds */
 
 static void Shift(unsigned int from, unsigned int to, unsigned int end)
 /* Moves the bytes from from up to end so that they start at to. */
@@ -159,10 +156,13 @@ static void NoteInsertion(DWord number, unsigned int at, unsigned int end, int r
 
 static void WriteHeader(unsigned int at, DWord number)
 {
+    unsigned int stored;
+
+    stored = (unsigned int)(number & 0xFFFFUL);
     ProgramBuffer[at] = 0;
     ProgramBuffer[at + 1] = 0;
-    ProgramBuffer[at + 2] = (Byte)(number & 0xFFU);
-    ProgramBuffer[at + 3] = (Byte)(number >> 8 & 0xFFU);
+    ProgramBuffer[at + 2] = (Byte)(stored & 0xFFU);
+    ProgramBuffer[at + 3] = (Byte)(stored >> 8);
 }
 
 void InsertLineHeader(DWord number)
@@ -184,7 +184,10 @@ void InsertLineText(const Byte *text, DWord count)
 
 static DWord LineNumberAt(unsigned int at)
 {
-    return NumberAt(at) == 0 ? NoLine : (DWord)NumberAt(at);
+    unsigned int stored;
+
+    stored = NumberAt(at);
+    return stored == 0 ? NoLine : (DWord)stored;
 }
 
 DWord GetLineNumber(void)
@@ -360,16 +363,18 @@ int PutLine(DWord number, const Byte *text, DWord count)
 }
 
 void LinkLines(DWord base)
+/* A link keeps 16 bits, so it is summed in the natural width, which has
+   them all. */
 {
-    unsigned int at, next;
-    DWord        link;
+    unsigned int at, next, low, link;
 
+    low = (unsigned int)(base & 0xFFFFUL);
     at = 0;
     while (NumberAt(at) != 0) {
         next = RecordEnd(at);
         if (next == NoRecord)
             break;
-        link = base + (DWord)next;
+        link = low + next;
         ProgramBuffer[at] = (Byte)(link & 0xFFU);
         ProgramBuffer[at + 1] = (Byte)(link >> 8 & 0xFFU);
         at = next > LastStart ? NoRecord : next;
