@@ -379,11 +379,11 @@ find_done:
 
 static void CountBlock(void)
 /* Called from the assembly of the two below alone, with registers of its
-   own: counts the bytes with bit 7 set among the 32 at si into ax, si moving
+   own: counts the bytes with bit 7 set among the 64 at si into ax, si moving
    past them, with di 8080h and bx 0 on entry. A word a step: its two bits
    7, masked and rotated, are bits 0 and 8, added into the lanes bl and bh.
    A step is 7 bytes of code, so a call 7 * k bytes past the start counts the
-   32 - 2 * k bytes at si. */
+   64 - 2 * k bytes at si, and a call of count_half the last 32. */
 {
 #ifdef __BCC__
 #asm
@@ -403,6 +403,11 @@ static void CountBlock(void)
     count_eight
     count_eight
     count_eight
+count_half:
+    count_eight
+    count_eight
+    count_eight
+    count_eight
     mov  al,bl
     add  al,bh
     cbw
@@ -411,7 +416,7 @@ static void CountBlock(void)
 }
 
 unsigned int CountHighBytes(const Byte *from, unsigned int count)
-/* A block of 32 bytes a call of CountBlock, the first one entered part way
+/* A block of 64 bytes a call of CountBlock, the first one entered part way
    for the words that don't fill a block, and the odd byte on its own. */
 {
 #ifdef __BCC__
@@ -429,14 +434,15 @@ unsigned int CountHighBytes(const Byte *from, unsigned int count)
     adc  dx,#0
 count_words:
     mov  bx,cx
-    add  cx,#15
+    add  cx,#31
+    shr  cx,1
     shr  cx,1
     shr  cx,1
     shr  cx,1
     shr  cx,1
     jcxz count_done
     neg  bx
-    and  bx,#15
+    and  bx,#31
     mov  ax,bx
     shl  ax,1
     shl  ax,1
@@ -461,7 +467,7 @@ count_done:
 
 unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth)
 /* Blocks of 32 bytes that hold fewer than nth are passed over by their count
-   from CountBlock; the rest goes a byte a step. nth 0 is taken as 65536,
+   from CountBlock's second half; the rest goes a byte a step. nth 0 is taken as 65536,
    more than a segment holds, so none is found; nth 1 goes by bytes at once. */
 {
 #ifdef __BCC__
@@ -478,7 +484,7 @@ unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth
     jb   high_tail
 high_block:
     xor  bx,bx
-    call _CountBlock
+    call count_half
     cmp  ax,dx
     jae  high_back
     sub  dx,ax

@@ -9,7 +9,7 @@
 #include "platform/platform.h"
 #include <stdio.h>
 
-#define Longest  100U   /* three blocks of 32 bytes and a tail */
+#define Longest  140U   /* two blocks of 64 bytes and a tail */
 #define Room     1200U  /* a block, the bytes past it, and the records */
 #define MaxShown 20U
 #define Filler   0x41U
