@@ -483,16 +483,16 @@ static unsigned int ReadLineNumber(void)
     number = 0;
     fifth = 10;                    /* none */
     for (digits = 0; digits < LineLength; digits++) {
-        c = (unsigned int)(Byte)LineBuffer[digits];
-        if (!IsDecimalDigit(c) || (LineEscaped && Escaped[digits] != 0))
+        c = (unsigned int)(Byte)LineBuffer[digits] - DigitZero;   /* above 9 but for a digit */
+        if (c > 9 || (LineEscaped && Escaped[digits] != 0))
             break;
-        if (digits == DigitsMax)
+        if (digits < DigitsMax - 1)
+            number = number * 10 + c;
+        else if (digits == DigitsMax - 1)
+            fifth = c;
+        else
             FailAt(11, "Line number has over 5 digits after line:%lu\n",
                    (DWord)DigitsMax + 1 + LeftBeforeSixth);
-        if (digits < DigitsMax - 1)
-            number = number * 10 + (c - DigitZero);
-        else
-            fifth = c - DigitZero;
     }
     if (digits == 0)
         FailAt(10, "Missing line number after line:%lu\n", FirstColumn);
