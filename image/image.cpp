@@ -32,14 +32,11 @@ static int          Ascending;
 static unsigned int Bound, BoundLine;
 static unsigned int Behind, BehindEnd;
 
-static unsigned int NumberAt(unsigned int at)
-/* The number stored at the record position at; 0, the end of the program,
-   when its two bytes do not both lie in the buffer. */
-{
-    if (at > LastStart)
-        return 0;
-    return (unsigned int)ProgramBuffer[at + 2] | (unsigned int)ProgramBuffer[at + 3] << 8;
-}
+/* The number stored at the record position at, an unsigned int read three
+   times; 0, the end of the program, when its two bytes do not both lie in
+   the buffer. A macro, since every walk asks it at every record. */
+#define NumberAt(at) ((at) > LastStart ? 0U \
+                      : (unsigned int)ProgramBuffer[(at) + 2] | (unsigned int)ProgramBuffer[(at) + 3] << 8)
 
 static unsigned int RecordEnd(unsigned int at)
 /* Offset just past the zero byte that ends the record at at; NoRecord when
