@@ -307,6 +307,9 @@ static void AppendText(const char *text, unsigned int count)
 
 /* Whether escaped marks the byte at pos: escaped and pos are read twice. */
 #define Marked(escaped, pos) ((escaped) != 0 && (escaped)[pos] != 0)
+/* Whether crunching looks for a keyword at pos, whose byte is c: not at a
+   space, a digit or a byte that escaped marks. c is read twice. */
+#define LookedUp(c, escaped, pos) ((c) != Space && !IsDecimalDigit(c) && !Marked(escaped, pos))
 
 static unsigned int AppendString(const char *text, const Byte *escaped, unsigned int length,
                                  unsigned int pos)
@@ -373,7 +376,7 @@ unsigned int ItemToken(char *text, const Byte *escaped, unsigned int length, uns
     unsigned int c;
 
     c = (unsigned int)(Byte)text[pos];
-    if (c == Space || IsDecimalDigit(c) || Marked(escaped, pos))
+    if (!LookedUp(c, escaped, pos))
         return 0;
     if (escaped == 0)
         return (unsigned int)GetKeyword(text + pos);
@@ -415,13 +418,21 @@ unsigned int CrunchItem(char *text, const Byte *escaped, unsigned int length, un
 }
 
 unsigned int CrunchText(char *text, const Byte *escaped, unsigned int length)
+/* A byte where no keyword is looked for is an item that CrunchItem would
+   only append, as a string's quote is never such a byte: it is appended
+   here, with no call. */
 {
-    unsigned int pos;
+    unsigned int pos, c;
 
     ClearCrunch();
     pos = 0;
-    while (pos < length && CrunchLength <= CrunchMax)   /* a keyword of size 0 never moves on */
-        pos = CrunchItem(text, escaped, length, pos);
+    while (pos < length && CrunchLength <= CrunchMax) {   /* a keyword of size 0 never moves on */
+        c = (unsigned int)(Byte)text[pos];
+        if (LookedUp(c, escaped, pos))
+            pos = CrunchItem(text, escaped, length, pos);
+        else
+            CrunchBuffer[CrunchLength++] = (Byte)text[pos++];
+    }
     if (CrunchLength <= CrunchMax)
         CrunchBuffer[CrunchLength] = 0;
     return CrunchLength;
