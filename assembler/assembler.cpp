@@ -72,8 +72,11 @@ static unsigned int CharAt(unsigned int pos)
 static int IsBlankFrom(unsigned int pos)
 /* True when nothing but spaces stands from pos to the line's end. */
 {
-    for (; pos < LineLength; pos++)
-        if (CharAt(pos) != Space)
+    const char *at, *end;
+
+    end = LineBuffer + LineLength;
+    for (at = LineBuffer + pos; at < end; at++)
+        if ((unsigned int)(Byte)*at != Space)
             return 0;
     return 1;
 }
@@ -290,20 +293,39 @@ static void Append(unsigned int b)
         CrunchBuffer[CrunchLength++] = (Byte)b;
 }
 
-static int Marked(const Byte *escaped, unsigned int pos)
+static void AppendText(const char *text, unsigned int count)
+/* Append of each of the count bytes at text in turn. */
 {
-    return escaped != 0 && escaped[pos] != 0;
+    unsigned int room;
+
+    room = CrunchMax + 1 - CrunchLength;
+    if (count > room)
+        count = room;
+    MoveBytes(CrunchBuffer + CrunchLength, (const Byte *)text, count);
+    CrunchLength += count;
 }
+
+/* Whether escaped marks the byte at pos: escaped and pos are read twice. */
+#define Marked(escaped, pos) ((escaped) != 0 && (escaped)[pos] != 0)
+/* Whether crunching looks for a keyword at pos, whose byte is c: not at a
+   space, a digit or a byte that escaped marks. c is read twice. */
+#define LookedUp(c, escaped, pos) ((c) != Space && !IsDecimalDigit(c) && !Marked(escaped, pos))
 
 static unsigned int AppendString(const char *text, const Byte *escaped, unsigned int length,
                                  unsigned int pos)
 /* Copies the string whose opening quote is at pos - 1 and closes it; answers
    the position past its closing quote, which no escape gives. */
 {
-    while (pos < length && ((unsigned int)(Byte)text[pos] != Quote || Marked(escaped, pos)))
-        Append((unsigned int)(Byte)text[pos++]);
+    unsigned int end;
+
+    for (end = pos;; end++) {
+        end += FindByte((const Byte *)text + end, length - end, Quote);
+        if (end == length || !Marked(escaped, end))
+            break;
+    }
+    AppendText(text + pos, end - pos);
     Append(Quote);
-    return pos + 1;
+    return end + 1;
 }
 
 static void AppendToken(unsigned int token)
@@ -316,15 +338,13 @@ static void AppendToken(unsigned int token)
 }
 
 static Byte KeywordBefore(char *text, const Byte *escaped, unsigned int length, unsigned int pos)
-/* GetKeyword on the text from pos up to the first byte that an escape
-   gave, as if the line ended there: no keyword takes in such a byte. */
+/* GetKeyword on the text from pos up to the first byte that escaped marks,
+   as if the line ended there: no keyword takes in such a byte. */
 {
     unsigned int end;
     char         kept;
     Byte         token;
 
-    if (escaped == 0)
-        return GetKeyword(text + pos);
     for (end = pos; end < length && escaped[end] == 0; end++)
         ;
     kept = text[end];
@@ -362,8 +382,10 @@ unsigned int ItemToken(char *text, const Byte *escaped, unsigned int length, uns
     unsigned int c;
 
     c = (unsigned int)(Byte)text[pos];
-    if (Marked(escaped, pos) || c == Space || IsDecimalDigit(c))
+    if (!LookedUp(c, escaped, pos))
         return 0;
+    if (escaped == 0)
+        return (unsigned int)GetKeyword(text + pos);
     return (unsigned int)KeywordBefore(text, escaped, length, pos);
 }
 
@@ -383,13 +405,10 @@ unsigned int CrunchItem(char *text, const Byte *escaped, unsigned int length, un
 
     c = (unsigned int)(Byte)text[pos];
     token = ItemToken(text, escaped, length, pos);
-    if (token == 0 && Marked(escaped, pos)) {
-        Append(c);
-        return pos + 1;
-    }
     if (token == 0) {
         Append(c);
-        return c == Quote ? AppendString(text, escaped, length, pos + 1) : pos + 1;
+        return c == Quote && !Marked(escaped, pos) ? AppendString(text, escaped, length, pos + 1)
+                                                   : pos + 1;
     }
     if (c == Apostrophe && RemarkToken != 0) {   /* a comment after an apostrophe */
         Append(Colon);
@@ -397,20 +416,29 @@ unsigned int CrunchItem(char *text, const Byte *escaped, unsigned int length, un
     }
     AppendToken(token);
     pos += GetKeywordSize(token);
-    if (token == RemarkToken || token == ApostropheToken)
-        while (pos < length)
-            Append((unsigned int)(Byte)text[pos++]);
+    if ((token == RemarkToken || token == ApostropheToken) && pos < length) {
+        AppendText(text + pos, length - pos);
+        pos = length;
+    }
     return pos;
 }
 
 unsigned int CrunchText(char *text, const Byte *escaped, unsigned int length)
+/* A byte where no keyword is looked for is an item that CrunchItem would
+   only append, as a string's quote is never such a byte: it is appended
+   here, with no call. */
 {
-    unsigned int pos;
+    unsigned int pos, c;
 
     ClearCrunch();
     pos = 0;
-    while (pos < length && CrunchLength <= CrunchMax)   /* a keyword of size 0 never moves on */
-        pos = CrunchItem(text, escaped, length, pos);
+    while (pos < length && CrunchLength <= CrunchMax) {   /* a keyword of size 0 never moves on */
+        c = (unsigned int)(Byte)text[pos];
+        if (LookedUp(c, escaped, pos))
+            pos = CrunchItem(text, escaped, length, pos);
+        else
+            CrunchBuffer[CrunchLength++] = (Byte)text[pos++];
+    }
     if (CrunchLength <= CrunchMax)
         CrunchBuffer[CrunchLength] = 0;
     return CrunchLength;
@@ -463,23 +491,30 @@ static void StoreLine(unsigned int digits)
 }
 
 static unsigned int ReadLineNumber(void)
-/* Sets LineNumber from the digits that begin the line; answers their count. */
+/* Sets LineNumber from the digits that begin the line; answers their count.
+   Four digits make 9999 at most, so they are summed in the natural width,
+   and only a fifth makes the number a DWord. */
 {
-    unsigned int digits;
-    DWord        number;
+    unsigned int digits, c, number, fifth;
 
     number = 0;
-    for (digits = 0; digits < LineLength && IsDecimalDigit(CharAt(digits)) && !IsEscaped(digits);
-         digits++) {
-        if (digits == DigitsMax)
+    fifth = 10;                    /* none */
+    for (digits = 0; digits < LineLength; digits++) {
+        c = (unsigned int)(Byte)LineBuffer[digits] - DigitZero;   /* above 9 but for a digit */
+        if (c > 9 || (LineEscaped && Escaped[digits] != 0))
+            break;
+        if (digits < DigitsMax - 1)
+            number = number * 10 + c;
+        else if (digits == DigitsMax - 1)
+            fifth = c;
+        else
             FailAt(11, "Line number has over 5 digits after line:%lu\n",
                    (DWord)DigitsMax + 1 + LeftBeforeSixth);
-        number = number * 10 + (CharAt(digits) - DigitZero);
     }
     if (digits == 0)
         FailAt(10, "Missing line number after line:%lu\n", FirstColumn);
     PrevLineNumber = LineNumber;
-    LineNumber = number;
+    LineNumber = fifth < 10 ? (DWord)number * 10 + (DWord)fifth : (DWord)number;
     return digits;
 }
 
@@ -530,6 +565,28 @@ void ProcessChar(unsigned int c)
         return;
     }
     LineBuffer[LineLength++] = (char)c;
+}
+
+static unsigned int TakeChars(const Byte *from, unsigned int count, int escapes)
+/* The bytes are copied as far as they are characters and the line has
+   room; with escapes only those in front of a brace count as taken. */
+{
+    unsigned int room, taken;
+
+    room = LineMax - LineLength;
+    taken = CopyTextBytes((Byte *)LineBuffer + LineLength, from, count < room ? count : room);
+    if (escapes)
+        taken = FindByte(from, taken, OpenBrace);
+    if (taken != 0) {
+        LineLength += taken;
+        LastChar = from[taken - 1];
+    }
+    return taken;
+}
+
+unsigned int ProcessChars(const Byte *from, unsigned int count)
+{
+    return TakeChars(from, count, 0);
 }
 
 static unsigned int HexValue(unsigned int c)
@@ -690,6 +747,11 @@ void ProcessEscapedChar(unsigned int c)
         return;
     }
     ConsumeEscapeCharacter();
+}
+
+unsigned int ProcessEscapedChars(const Byte *from, unsigned int count)
+{
+    return EscapeState == NoEscape ? TakeChars(from, count, 1) : 0;
 }
 
 void LeaveOut(unsigned int c, int joinsLines)

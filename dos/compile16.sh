@@ -1,10 +1,10 @@
 #!/bin/sh
-# compile16.sh BCC ROOT OUTDIR -s FOLDER [-o PROGRAM] MODULE... - compiles
-# FOLDER/MODULE.c (FOLDER a full path, or one below ROOT) with the compiler
-# BCC for the 8086, ROOT on the include path, and, with -o, links the objects
-# into the small-model DOS program OUTDIR/PROGRAM. Fails unless every object
-# file and the program were made: bcc skips a file it does not take and still
-# exits 0.
+# compile16.sh BCC ROOT OUTDIR -s FOLDER [-o PROGRAM [-w OBJECT]...] MODULE... -
+# compiles FOLDER/MODULE.c (FOLDER a full path, or one below ROOT) with the
+# compiler BCC for the 8086, ROOT on the include path, and, with -o, links
+# the objects, and each OBJECT made before, into the small-model DOS program
+# OUTDIR/PROGRAM. Fails unless every object file and the program were made:
+# bcc skips a file it does not take and still exits 0.
 bcc=$1
 root=$2
 out=$3
@@ -23,6 +23,11 @@ if [ "$1" = "-o" ]; then
     program=$2
     shift 2
 fi
+with=
+while [ "$1" = "-w" ]; do
+    with="$with $2"
+    shift 2
+done
 objects=
 for module in "$@"; do
     rm -f "$out/$module.o"
@@ -35,7 +40,7 @@ for module in "$@"; do
 done
 [ -z "$program" ] && exit 0
 rm -f "$out/$program"
-"$bcc" -0 -Md -ansi -o "$out/$program" $objects || exit 1
+"$bcc" -0 -Md -ansi -o "$out/$program" $objects $with || exit 1
 if [ ! -s "$out/$program" ]; then
     echo "bcc made no program $program" >&2
     exit 1

@@ -35,6 +35,7 @@ static int          CtrlZClosed;  /* a Ctrl-Z closed the last block */
 
 static int          Quiet;        /* -q: no banner, no "Done." and no warnings */
 static void       (*Take)(unsigned int c);   /* ProcessChar, or with -e ProcessEscapedChar */
+static unsigned int (*TakeChars)(const Byte *from, unsigned int count);   /* and their runs */
 static int          OptionsEnded; /* -- came before the names */
 static char         ProgramName[NameMax + 1];
 
@@ -65,6 +66,7 @@ static void Reset(void)
     CtrlZClosed = 0;
     Quiet = 0;
     Take = ProcessChar;
+    TakeChars = ProcessChars;
     OptionsEnded = 0;
 }
 
@@ -137,6 +139,7 @@ static int ReadOptions(int argumentCount, char **arguments, int *first)
             Quiet = 1;
         } else if (Same(option, "-e") || Same(option, "--escapes")) {
             Take = ProcessEscapedChar;
+            TakeChars = ProcessEscapedChars;
         } else if (Same(option, "-h") || Same(option, "--help")) {
             PrintText(NameForUsage(ProgramPath(arguments[0])));
             PrintText(UsageTail);
@@ -246,9 +249,10 @@ static unsigned int HandBlock(void)
    up to ReadBufferSize bytes, carriage returns left out; a Ctrl-Z closes it
    early and is dropped, and so is the end of the file. Answers the count
    handed: 0 ends the listing, so a Ctrl-Z ends it only as a block's first
-   byte; BlockFailed when a read failed. */
+   byte; BlockFailed when a read failed. A run of characters goes over in
+   one call, the byte after it on its own. */
 {
-    unsigned int handed, c;
+    unsigned int handed, c, run;
 
     for (handed = 0; handed < ReadBufferSize;) {
         if (ReadPos == BytesRead) {
@@ -258,6 +262,16 @@ static unsigned int HandBlock(void)
                 return BlockFailed;
             if (FileEnded)
                 break;
+        }
+        if (handed != 0 || !CtrlZClosed) {
+            run = BytesRead - ReadPos;
+            if (run > ReadBufferSize - handed)
+                run = ReadBufferSize - handed;
+            run = (*TakeChars)(ReadBuffer + ReadPos, run);
+            ReadPos += run;
+            handed += run;
+            if (ReadPos == BytesRead || handed == ReadBufferSize)
+                continue;
         }
         c = (unsigned int)ReadBuffer[ReadPos++];
         if (c == CarriageReturn) {

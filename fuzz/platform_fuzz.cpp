@@ -201,6 +201,12 @@ void MoveBytes(Byte *to, const Byte *from, unsigned int count)
         std::memmove(to, from, count);
 }
 
+void ClearBytes(Byte *to, unsigned int count)
+{
+    for (unsigned int at = 0; at < count; at++)
+        to[at] = 0;
+}
+
 unsigned int FindByte(const Byte *from, unsigned int count, unsigned int value)
 {
     unsigned int at = 0;
@@ -224,6 +230,35 @@ unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth
         if (from[at] >= 0x80 && ++seen == nth)
             return at;
     return count;
+}
+
+unsigned int FindEntry(const Byte *from, unsigned int count, const char *text)
+{
+    auto capital = [](unsigned int c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; };
+    unsigned int first = capital(static_cast<unsigned char>(text[0])) | 0x80;
+    for (unsigned int at = 0; at < count; at++) {
+        if (from[at] != first)
+            continue;
+        for (unsigned int k = 1;; k++) {
+            if (at + k < count && from[at + k] >= 0x80)
+                return at;
+            if (text[k] == 0 || at + k >= count)
+                return count;
+            if (from[at + k] != capital(static_cast<unsigned char>(text[k])))
+                break;
+        }
+    }
+    return count;
+}
+
+unsigned int CopyTextBytes(Byte *to, const Byte *from, unsigned int count)
+{
+    unsigned int at = 0;
+    while (at < count && from[at] >= 0x20 && from[at] < 0x80) {
+        to[at] = from[at];
+        at++;
+    }
+    return at;
 }
 
 unsigned int SkipRecordsBelow(const Byte *from, unsigned int count, unsigned int key,

@@ -32,14 +32,11 @@ static int          Ascending;
 static unsigned int Bound, BoundLine;
 static unsigned int Behind, BehindEnd;
 
-static unsigned int NumberAt(unsigned int at)
-/* The number stored at the record position at; 0, the end of the program,
-   when its two bytes do not both lie in the buffer. */
-{
-    if (at > LastStart)
-        return 0;
-    return (unsigned int)ProgramBuffer[at + 2] | (unsigned int)ProgramBuffer[at + 3] << 8;
-}
+/* The number stored at the record position at, an unsigned int read three
+   times; 0, the end of the program, when its two bytes do not both lie in
+   the buffer. A macro, since every walk asks it at every record. */
+#define NumberAt(at) ((at) > LastStart ? 0U \
+                      : (unsigned int)ProgramBuffer[(at) + 2] | (unsigned int)ProgramBuffer[(at) + 3] << 8)
 
 static unsigned int RecordEnd(unsigned int at)
 /* Offset just past the zero byte that ends the record at at; NoRecord when
@@ -70,10 +67,7 @@ static DWord Offset(unsigned int at)
     return at == NoRecord ? NoLine : (DWord)at;
 }
 
-static unsigned int Here(void)
-{
-    return (unsigned int)InsertPos;
-}
+#define Here() ((unsigned int)InsertPos)   /* the offset InsertPos holds */
 
 static void Shift(unsigned int from, unsigned int to, unsigned int end)
 /* Moves the bytes from from up to end so that they start at to. */
@@ -83,8 +77,8 @@ static void Shift(unsigned int from, unsigned int to, unsigned int end)
 
 static void ClearFrom(unsigned int at, unsigned int end)
 {
-    for (; at < end; at++)
-        ProgramBuffer[at] = 0;
+    if (at < end)
+        ClearBytes(ProgramBuffer + at, end - at);
 }
 
 static void OpenGap(unsigned int count)
@@ -159,10 +153,13 @@ static void NoteInsertion(DWord number, unsigned int at, unsigned int end, int r
 
 static void WriteHeader(unsigned int at, DWord number)
 {
+    unsigned int stored;
+
+    stored = (unsigned int)(number & 0xFFFFUL);
     ProgramBuffer[at] = 0;
     ProgramBuffer[at + 1] = 0;
-    ProgramBuffer[at + 2] = (Byte)(number & 0xFFU);
-    ProgramBuffer[at + 3] = (Byte)(number >> 8 & 0xFFU);
+    ProgramBuffer[at + 2] = (Byte)(stored & 0xFFU);
+    ProgramBuffer[at + 3] = (Byte)(stored >> 8);
 }
 
 void InsertLineHeader(DWord number)
@@ -184,7 +181,10 @@ void InsertLineText(const Byte *text, DWord count)
 
 static DWord LineNumberAt(unsigned int at)
 {
-    return NumberAt(at) == 0 ? NoLine : (DWord)NumberAt(at);
+    unsigned int stored;
+
+    stored = NumberAt(at);
+    return stored == 0 ? NoLine : (DWord)stored;
 }
 
 DWord GetLineNumber(void)
@@ -360,16 +360,18 @@ int PutLine(DWord number, const Byte *text, DWord count)
 }
 
 void LinkLines(DWord base)
+/* A link keeps 16 bits, so it is summed in the natural width, which has
+   them all. */
 {
-    unsigned int at, next;
-    DWord        link;
+    unsigned int at, next, low, link;
 
+    low = (unsigned int)(base & 0xFFFFUL);
     at = 0;
     while (NumberAt(at) != 0) {
         next = RecordEnd(at);
         if (next == NoRecord)
             break;
-        link = base + (DWord)next;
+        link = low + next;
         ProgramBuffer[at] = (Byte)(link & 0xFFU);
         ProgramBuffer[at + 1] = (Byte)(link >> 8 & 0xFFU);
         at = next > LastStart ? NoRecord : next;

@@ -11,35 +11,19 @@ unsigned int UpperCase(unsigned int c)
 }
 
 Byte GetKeyword(const char *text)
-/* Only an entry whose start byte carries the text's first character can
-   match, so the walk looks for that byte alone; the entry's number, and so
-   its token value, is counted only for the entry that is complete. */
+/* The platform's FindEntry walks to the first complete entry, as UpperCase
+   compares; the entry's number, and so its token value, is counted only for
+   that one. */
 {
-    const Byte  *table;
-    unsigned int size, at, scan, matched, first;
+    unsigned int at, first;
 
-    table = Keywordbuffer;
-    size = KeywordbufferSize;
     first = (unsigned int)(Byte)text[0];
-    if (first >= StartBit)
-        return 0;                        /* equals no keyword character */
-    first = UpperCase(first) | StartBit;
-    for (at = FindByte(table, size, first); at < size;
-         at = scan + FindByte(table + scan, size - scan, first)) {
-        scan = at + 1;
-        matched = 1;
-        for (;;) {
-            if (scan < size && (table[scan] & StartBit))
-                return (Byte)(0x80U + CountHighBytes(table, at));  /* complete; 0 for entry 129 */
-            if (text[matched] == 0 || scan >= size)
-                return 0;
-            if ((unsigned int)table[scan] != UpperCase((unsigned int)(Byte)text[matched]))
-                break;                   /* the rest of the entry is passed over */
-            scan++;
-            matched++;
-        }
-    }
-    return 0;
+    if (first == 0 || first >= StartBit)
+        return 0;                        /* no text, or one that equals no keyword character */
+    at = FindEntry(Keywordbuffer, KeywordbufferSize, text);
+    if (at == KeywordbufferSize)
+        return 0;
+    return (Byte)(0x80U + CountHighBytes(Keywordbuffer, at));  /* 0 for entry 129 */
 }
 
 Byte GetKeywordSize(unsigned int token)

@@ -201,6 +201,11 @@ void MoveBytes(Byte *to, const Byte *from, unsigned int count)
     memmove(to, from, count);
 }
 
+void ClearBytes(Byte *to, unsigned int count)
+{
+    memset(to, 0, count);
+}
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define Lanes  16U  /* bytes compared at once */
@@ -277,6 +282,39 @@ static unsigned int TextLength(const Byte *from, unsigned int count, unsigned in
 }
 #endif
 
+#if defined(__SSE2__)
+unsigned int CopyTextBytes(Byte *to, const Byte *from, unsigned int count)
+/* Sixteen bytes at a time while all of them are text: as signed bytes, both
+   those below 0x20 and those from 0x80 on are less than 0x20. */
+{
+    __m128i      bytes;
+    unsigned int k, other;
+
+    for (k = 0; count - k >= Lanes; k += Lanes) {
+        bytes = _mm_loadu_si128((const __m128i *)(from + k));
+        other = (unsigned int)_mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi32(0x20202020)));
+        if (other != 0) {
+            other = (unsigned int)__builtin_ctz(other);
+            memcpy(to + k, from + k, other);
+            return k + other;
+        }
+        _mm_storeu_si128((__m128i *)(to + k), bytes);
+    }
+    for (; k < count && from[k] >= 0x20U && from[k] < 0x80U; k++)
+        to[k] = from[k];
+    return k;
+}
+#else
+unsigned int CopyTextBytes(Byte *to, const Byte *from, unsigned int count)
+{
+    unsigned int k;
+
+    for (k = 0; k < count && from[k] >= 0x20U && from[k] < 0x80U; k++)
+        to[k] = from[k];
+    return k;
+}
+#endif
+
 unsigned int CountHighBytes(const Byte *from, unsigned int count)
 {
     unsigned int k, high;
@@ -303,6 +341,32 @@ unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth
     for (; k < count; k++)
         if ((from[k] & 0x80U) && --nth == 0)
             return k;
+    return count;
+}
+
+static unsigned int Capital(unsigned int c)
+{
+    return c >= 0x61U && c <= 0x7AU ? c - 0x20U : c;
+}
+
+unsigned int FindEntry(const Byte *from, unsigned int count, const char *text)
+/* Only the byte that stands for text's first character is looked for; an
+   entry that differs is passed over from the byte where it does. */
+{
+    unsigned int first, at, scan, matched;
+
+    first = Capital((unsigned int)(Byte)text[0]) | 0x80U;
+    for (at = FindByte(from, count, first); at < count;
+         at = scan + FindByte(from + scan, count - scan, first)) {
+        for (scan = at + 1, matched = 1;; scan++, matched++) {
+            if (scan < count && from[scan] >= 0x80U)
+                return at;
+            if (text[matched] == 0 || scan >= count)
+                return count;
+            if ((unsigned int)from[scan] != Capital((unsigned int)(Byte)text[matched]))
+                break;
+        }
+    }
     return count;
 }
 

@@ -256,8 +256,40 @@ const char *ProgramPath(const char *argument0)
    its own assembly, with no frame from the compiler: the arguments lie at
    bp+4, bp+6 and bp+8 once bp is pushed, the answer goes in ax, and bp, si,
    di and es are given back as they were. The string instructions address es,
-   which is set to ds (near pointers), and count upwards unless told. The
-   width check sees only the declarations. */
+   which is set to ds (near pointers), and count upwards unless told. A number
+   is an immediate only after # (as86 takes a bare 4 for the word at ds:4).
+   The width check sees only the declarations; PRIMS16.COM (tests/dos) holds
+   them to plain loops. */
+
+#ifdef __BCC__
+/* The frame of most: frame_in saves bp, after setting it to the arguments,
+   si and di; strings_in also es, set to ds, and takes the first argument
+   into di, for es:di. */
+#asm
+    MACRO frame_in
+    push bp
+    mov  bp,sp
+    push si
+    push di
+    MEND
+    MACRO frame_out
+    pop  di
+    pop  si
+    pop  bp
+    MEND
+    MACRO strings_in
+    frame_in
+    push es
+    push ds
+    pop  es
+    mov  di,[bp+4]
+    MEND
+    MACRO strings_out
+    pop  es
+    frame_out
+    MEND
+#endasm
+#endif
 
 void MoveBytes(Byte *to, const Byte *from, unsigned int count)
 /* Upwards when the copy goes down, else downwards from the last byte, so
@@ -265,14 +297,7 @@ void MoveBytes(Byte *to, const Byte *from, unsigned int count)
 {
 #ifdef __BCC__
 #asm
-    push bp
-    mov  bp,sp
-    push si
-    push di
-    push es
-    push ds
-    pop  es
-    mov  di,[bp+4]
+    strings_in
     mov  si,[bp+6]
     mov  cx,[bp+8]
     jcxz move_done
@@ -301,10 +326,27 @@ move_words:
     movsw
     cld
 move_done:
-    pop  es
-    pop  di
-    pop  si
-    pop  bp
+    strings_out
+#endasm
+#endif
+}
+
+void ClearBytes(Byte *to, unsigned int count)
+/* Two bytes a step, and the odd one. */
+{
+#ifdef __BCC__
+#asm
+    strings_in
+    mov  cx,[bp+6]
+    xor  ax,ax
+    cld
+    shr  cx,1
+    rep
+    stosw
+    jnc  clear_done
+    stosb
+clear_done:
+    strings_out
 #endasm
 #endif
 }
@@ -341,45 +383,126 @@ find_done:
 #endif
 }
 
-unsigned int CountHighBytes(const Byte *from, unsigned int count)
-/* Bit 7 shifted into the carry and added, a byte a step. */
+static void CountBlock(void)
+/* Called from the assembly of the two below alone, with registers of its
+   own: counts the bytes with bit 7 set among the 64 at si into ax, si moving
+   past them, with di 8080h and bx 0 on entry. A word a step: its two bits
+   7, masked and rotated, are bits 0 and 8, added into the lanes bl and bh.
+   A step is 7 bytes of code, so a call 7 * k bytes past the start counts the
+   64 - 2 * k bytes at si, and a call of count_half the last 32. */
 {
 #ifdef __BCC__
 #asm
-    push bp
-    mov  bp,sp
-    push si
+    MACRO count_pair
+    lodsw
+    and  ax,di
+    rol  ax,1
+    add  bx,ax
+    MEND
+    MACRO count_eight
+    count_pair
+    count_pair
+    count_pair
+    count_pair
+    MEND
+    count_eight
+    count_eight
+    count_eight
+    count_eight
+count_half:
+    count_eight
+    count_eight
+    count_eight
+    count_eight
+    mov  al,bl
+    add  al,bh
+    cbw
+#endasm
+#endif
+}
+
+unsigned int CountHighBytes(const Byte *from, unsigned int count)
+/* A block of 64 bytes a call of CountBlock, the first one entered part way
+   for the words that don't fill a block, and the odd byte on its own. */
+{
+#ifdef __BCC__
+#asm
+    frame_in
     mov  si,[bp+4]
     mov  cx,[bp+6]
+    mov  di,#0x8080
     xor  dx,dx
-    jcxz count_done
     cld
-count_next:
+    shr  cx,1
+    jnc  count_words
     lodsb
     shl  al,1
-    adc  dx,0
-    loop count_next
+    adc  dx,#0
+count_words:
+    mov  bx,cx
+    add  cx,#31
+    shr  cx,1
+    shr  cx,1
+    shr  cx,1
+    shr  cx,1
+    shr  cx,1
+    jcxz count_done
+    neg  bx
+    and  bx,#31
+    mov  ax,bx
+    shl  ax,1
+    shl  ax,1
+    shl  ax,1
+    sub  ax,bx
+    add  ax,#_CountBlock
+    xor  bx,bx
+    call ax
+    jmp  count_add
+count_block:
+    xor  bx,bx
+    call _CountBlock
+count_add:
+    add  dx,ax
+    loop count_block
 count_done:
     mov  ax,dx
-    pop  si
-    pop  bp
+    frame_out
 #endasm
 #endif
 }
 
 unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth)
-/* nth 0 is taken as 65536, more than a segment holds, so none is found. */
+/* Blocks of 32 bytes that hold fewer than nth are passed over by their count
+   from CountBlock's second half; the rest goes a byte a step. nth 0 is taken as 65536,
+   more than a segment holds, so none is found; nth 1 goes by bytes at once. */
 {
 #ifdef __BCC__
 #asm
-    push bp
-    mov  bp,sp
-    push si
+    frame_in
     mov  si,[bp+4]
     mov  cx,[bp+6]
     mov  dx,[bp+8]
-    jcxz high_none
+    mov  di,#0x8080
     cld
+    cmp  dx,#1
+    jbe  high_bytes
+    sub  cx,#32
+    jb   high_tail
+high_block:
+    xor  bx,bx
+    call count_half
+    cmp  ax,dx
+    jae  high_back
+    sub  dx,ax
+    sub  cx,#32
+    jae  high_block
+    jmp  high_tail
+high_back:
+    sub  si,#32
+high_tail:
+    add  cx,#32
+high_bytes:
+    jcxz high_none
 high_next:
     lodsb
     test al,al
@@ -398,60 +521,186 @@ high_found:
     sub  ax,[bp+4]
     dec  ax
 high_done:
-    pop  si
-    pop  bp
+    frame_out
+#endasm
+#endif
+}
+
+unsigned int FindEntry(const Byte *from, unsigned int count, const char *text)
+/* repne scasb finds each entry that begins with the byte sought; si and ax
+   compare text and entry, di and cx walk on from the byte where they
+   differ, bx holds the entry's second byte, and dx the text's second
+   character. A small letter of the text is turned to a capital only where
+   it differs. */
+{
+#ifdef __BCC__
+#asm
+    strings_in
+    mov  si,[bp+8]
+    mov  al,[si]
+    inc  si
+    mov  dx,si
+    mov  cx,[bp+6]
+    cmp  al,#0x61
+    jb   entry_first
+    cmp  al,#0x7A
+    ja   entry_first
+    sub  al,#0x20
+entry_first:
+    or   al,#0x80
+    cld
+entry_search:
+    jcxz entry_none
+    repne
+    scasb
+    jne  entry_none
+    jcxz entry_none
+    mov  si,dx
+    mov  bx,di
+entry_next:
+    mov  ah,[di]
+    test ah,ah
+    js   entry_found
+    lodsb
+    test al,al
+    jz   entry_none
+    cmp  al,ah
+    jne  entry_case
+entry_same:
+    inc  di
+    loop entry_next
+    jmp  entry_none
+entry_case:
+    cmp  al,#0x61
+    jb   entry_differs
+    cmp  al,#0x7A
+    ja   entry_differs
+    sub  al,#0x20
+    cmp  al,ah
+    je   entry_same
+entry_differs:
+    mov  al,[bx-1]
+    jmp  entry_search
+entry_found:
+    mov  ax,bx
+    dec  ax
+    sub  ax,[bp+4]
+    jmp  entry_done
+entry_none:
+    mov  ax,[bp+6]
+entry_done:
+    strings_out
+#endasm
+#endif
+}
+
+unsigned int CopyTextBytes(Byte *to, const Byte *from, unsigned int count)
+/* A word a step, each of its bytes compared as a signed one: both those
+   below 20h and those from 80h on are less; the odd byte last. */
+{
+#ifdef __BCC__
+#asm
+    strings_in
+    mov  si,[bp+6]
+    mov  cx,[bp+8]
+    mov  dx,cx
+    cld
+    shr  cx,1
+    jcxz text_byte
+text_next:
+    lodsw
+    cmp  al,#0x20
+    jl   text_low
+    cmp  ah,#0x20
+    jl   text_high
+    stosw
+    loop text_next
+text_byte:
+    test dl,#1
+    jz   text_done
+    lodsb
+    cmp  al,#0x20
+    jl   text_back
+    stosb
+    jmp  text_done
+text_high:
+    stosb
+text_back:
+    dec  si
+    jmp  text_done
+text_low:
+    dec  si
+    dec  si
+text_done:
+    mov  ax,si
+    sub  ax,[bp+6]
+    strings_out
 #endasm
 #endif
 }
 
 unsigned int SkipRecordsBelow(const Byte *from, unsigned int count, unsigned int key,
                               unsigned int *last)
-/* si walks the records and dx counts the bytes left from it; each text is
-   searched for its zero byte with repne scasb. */
+/* di walks the records and cx counts the bytes left from it, which the
+   search of each text with repne scasb leaves for the next record; bx holds
+   key - 1, so that one unsigned comparison of a record's key less 1 stops at
+   key 0 and at key or more. The loop takes two records a turn, the one that
+   a step passes kept in si and in bp by turns, so that the other still holds
+   the record in front of it; 0FFFFh, where no record starts, for none. Only
+   the end writes *last. */
 {
 #ifdef __BCC__
 #asm
+    strings_in
+    mov  cx,[bp+6]
+    mov  bx,[bp+8]
     push bp
-    mov  bp,sp
-    push si
-    push di
-    push es
-    push ds
-    pop  es
-    mov  si,[bp+4]
-    mov  dx,[bp+6]
+    mov  bp,#0xFFFF
+    xor  ax,ax
     cld
-skip_next:
-    cmp  dx,4
-    jbe  skip_done
-    mov  ax,[si+2]
-    test ax,ax
-    jz   skip_done
-    cmp  ax,[bp+8]
-    jae  skip_done
-    lea  di,[si+4]
-    mov  cx,dx
-    sub  cx,4
-    xor  al,al
+    sub  bx,#1
+    jb   skip_stop
+skip_first:
+    mov  dx,[di+2]
+    dec  dx
+    cmp  dx,bx
+    jae  skip_stop
+    sub  cx,#4
+    jbe  skip_stop
+    mov  si,di
+    add  di,#4
     repne
     scasb
-    jne  skip_done
-    mov  ax,si
-    sub  ax,[bp+4]
-    mov  bx,[bp+10]
-    mov  [bx],ax
+    jne  skip_first_open
+    mov  dx,[di+2]
+    dec  dx
+    cmp  dx,bx
+    jae  skip_stop_si
+    sub  cx,#4
+    jbe  skip_stop_si
+    mov  bp,di
+    add  di,#4
+    repne
+    scasb
+    je   skip_first
+    mov  di,bp
+skip_stop_si:
+    mov  bp,si
+    jmp  skip_stop
+skip_first_open:
+    mov  di,si
+skip_stop:
     mov  ax,di
-    sub  ax,si
-    sub  dx,ax
-    mov  si,di
-    jmp  skip_next
-skip_done:
-    mov  ax,si
-    sub  ax,[bp+4]
-    pop  es
-    pop  di
-    pop  si
+    mov  dx,bp
     pop  bp
+    sub  ax,[bp+4]
+    cmp  dx,#0xFFFF
+    je   skip_done
+    sub  dx,[bp+4]
+    mov  bx,[bp+10]
+    mov  [bx],dx
+skip_done:
+    strings_out
 #endasm
 #endif
 }

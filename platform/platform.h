@@ -66,6 +66,8 @@ const char *ProgramPath(const char *argument0);
    target has. A count of 0 is allowed everywhere and touches no byte. */
 void  MoveBytes(Byte *to, const Byte *from, unsigned int count);
 /* Copies count bytes; the two ranges may overlap. */
+void  ClearBytes(Byte *to, unsigned int count);
+/* Sets the count bytes at to to 0. */
 unsigned int FindByte(const Byte *from, unsigned int count, unsigned int value);
 /* Offset of the first of the count bytes at from that equals value (0 to
    255); count when none does. */
@@ -74,6 +76,18 @@ unsigned int CountHighBytes(const Byte *from, unsigned int count);
 unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth);
 /* Offset of the nth of the count bytes at from that have bit 7 set, the
    first being nth 1; count when fewer than nth have it, and for nth 0. */
+unsigned int FindEntry(const Byte *from, unsigned int count, const char *text);
+/* An entry is a byte from 0x80 and the bytes below 0x80 after it. Offset of
+   the first entry among the count bytes at from whose byte from 0x80 is
+   text's first character with bit 7 set, whose other bytes are text's next
+   characters, each taken as it is compared, a to z as A to Z, and which a
+   byte from 0x80 follows within count; count when there is none, and as
+   soon as an entry agrees with text up to text's NUL or up to count. text
+   holds a character before its NUL. */
+unsigned int CopyTextBytes(Byte *to, const Byte *from, unsigned int count);
+/* Copies the bytes 0x20 to 0x7F that begin the count bytes at from, up to
+   the first other byte, to to; answers their number. The two ranges don't
+   overlap. */
 unsigned int SkipRecordsBelow(const Byte *from, unsigned int count, unsigned int key,
                               unsigned int *last);
 /* Records stand back to back from from: two bytes, a key of two bytes (low

@@ -8,7 +8,7 @@ root=$1
 LC_ALL=C
 export LC_ALL
 shift
-library='read|write|calloc|free|memmove|memchr|open|close|stat|fstat|fchmod|printf|fprintf|sprintf|fputs|fflush|exit|isatty|signal|strcmp|strlen'
+library='read|write|calloc|free|memmove|memchr|memcpy|memset|open|close|stat|fstat|fchmod|printf|fprintf|sprintf|fputs|fflush|exit|isatty|signal|strcmp|strlen'
 status=0
 for source in "$@"; do
     if ! said=$(gcc -x c -std=c99 -DWIDTH_CHECK -Wtraditional-conversion -fsyntax-only \

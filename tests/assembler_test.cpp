@@ -204,4 +204,71 @@ TEST(Assembler, LimitsOfLinesAndImage)
     }
 }
 
+// ProcessChars and ProcessEscapedChars take a run of what ProcessChar and
+// ProcessEscapedChar would only keep in the line, after the line's start
+// fed byte by byte; the rest of the bytes and a line feed complete the
+// line, which must be the one of every byte fed alone.
+struct RunCase {
+    const char *name;
+    std::string before;
+    std::string bytes;
+    bool escapes;
+    unsigned taken;
+    bool completes;            // the line is stored once the rest is fed
+};
+
+const RunCase RunCases[] = {
+    {"characters up to a line feed", "", "10 PRINT\n20 A", false, 8, true},
+    {"0x20 and 0x7F are characters", "10", " \x7F\x7F \t", false, 4, true},
+    {"up to a tab", "", "10\tA", false, 2, true},
+    {"up to a carriage return", "", "10\rA", false, 2, true},
+    {"up to a NUL", "", std::string("1\0 2", 4), false, 1, false},
+    {"up to a byte above 0x7F", "", "10 \x80", false, 3, true},
+    {"none at a line feed", "10 A", "\n", false, 0, true},
+    {"as far as the line has room", "10 " + Xs(507), "ABC", false, 2, false},
+    {"none in a full line", "10 " + Xs(509), "A", false, 0, false},
+    {"a brace without escapes", "", "10 A{#41}", false, 9, true},
+    {"escapes: up to a brace", "", "10 A{#41}", true, 4, true},
+    {"escapes: none inside an escape", "10 {#4", "1} B", true, 0, true},
+    {"escapes: after a whole escape", "10 {#41}", " B\n", true, 2, true},
+    {"escapes: after one that is none", "10 {#4X", " B", true, 2, true},
+};
+
+void FeedAs(bool escapes, const std::string &bytes)
+{
+    for (char c : bytes) {
+        unsigned int b = static_cast<unsigned char>(c);
+        if (escapes)
+            ProcessEscapedChar(b);
+        else
+            ProcessChar(b);
+    }
+}
+
+TEST(Assembler, TakesRunsOfCharactersAsByteByByte)
+{
+    for (const RunCase &test : RunCases) {
+        SCOPED_TRACE(test.name);
+        std::string alone;
+        if (test.completes) {
+            Reset(Worked);
+            FeedAs(test.escapes, test.before + test.bytes + "\n");
+            alone = Hex(ProgramBuffer, GetProgramSize());
+        }
+
+        Reset(Worked);
+        FeedAs(test.escapes, test.before);
+        Byte lastBefore = LastChar;
+        const Byte *bytes = reinterpret_cast<const Byte *>(test.bytes.data());
+        unsigned int count = static_cast<unsigned int>(test.bytes.size());
+        unsigned int taken = test.escapes ? ProcessEscapedChars(bytes, count) : ProcessChars(bytes, count);
+        EXPECT_EQ(taken, test.taken);
+        EXPECT_EQ(LastChar, taken == 0 ? lastBefore : bytes[taken - 1]);
+        if (!test.completes)
+            continue;
+        FeedAs(test.escapes, test.bytes.substr(taken) + "\n");
+        EXPECT_EQ(Hex(ProgramBuffer, GetProgramSize()), alone);
+    }
+}
+
 }  // namespace

@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 const char *const DosProgram = "C:\\TOOLS\\LEXIC16.COM";
 const char *const ErrorsTo = "C:\\TOOLS\\ERRTO.COM";      // ERRTO FILE PROGRAM [ARGUMENTS...]
 const char *const TwoOutputs = "C:\\TOOLS\\TWOOUT.COM";   // a line to each output, status 7
+const char *const Primitives = "C:\\TOOLS\\PRIMS16.COM";  // the byte primitives' checks
 const unsigned TimeLimit = 240;   // seconds for the whole DOSBox run
 
 // cycles=fixed runs short jobs faster than max; nothing makes a sound.
@@ -65,6 +66,7 @@ public:
         fs::copy_file(LEXIC16_PATH, drive_.File("TOOLS/LEXIC16.COM"));
         fs::copy_file(ERRTO_PATH, drive_.File("TOOLS/ERRTO.COM"));
         fs::copy_file(TWOOUT_PATH, drive_.File("TOOLS/TWOOUT.COM"));
+        fs::copy_file(PRIMS16_PATH, drive_.File("TOOLS/PRIMS16.COM"));
         std::string chain = "@echo off\r\nset RC=0\r\n";
         for (int n = 1; n <= 255; n++)
             chain += "if errorlevel " + std::to_string(n) + " set RC=" + std::to_string(n) + "\r\n";
@@ -315,6 +317,7 @@ struct DosRuns {
     std::vector<size_t> twoOuts;   // by index into TwoOutCases
     std::vector<size_t> helperFaults;  // by index into HelperFaults
     std::vector<size_t> streams;   // by index into StreamCases
+    size_t primitives;             // PRIMS16.COM
     std::string problem;           // why DOSBox did not finish
 
     DosRuns()
@@ -379,6 +382,7 @@ struct DosRuns {
                                                 (test.fromListing ? " <IN.BAS" : ""),
                                             true, test.outputToScreen));
         }
+        primitives = session.Queue("TOOLS", Primitives);
         problem = session.Run();
     }
 
@@ -590,6 +594,17 @@ TEST(DosStreams, StandardInputAndOutput)
             {"OUT.IMG", test.image ? FromHex(test.image) : OldImage}};
         EXPECT_EQ(FilesByUpperName(dos.session.HostPath(RunName('T', i))), files);
     }
+}
+
+// The assembly of the byte primitives against plain loops, in PRIMS16.COM:
+// its output names every failure.
+TEST(DosPrimitives, HeldToPlainLoops)
+{
+    const DosRuns &dos = Dos();
+    ASSERT_EQ(dos.problem, "");
+    RunResult got = dos.session.Result(dos.primitives);
+    EXPECT_EQ(got.status, 0);
+    EXPECT_NE(got.output.find(" checks, 0 failed\n"), std::string::npos) << got.output;
 }
 
 TEST(DosCorpus, RealListingsAsOnTheConsole)

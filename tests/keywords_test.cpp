@@ -84,6 +84,7 @@ std::vector<TableCase> Cases()
         {"a lone 0x80 mid-table takes a number", KeywordTable({"A", "", "B"}), {
             {"A", 0x80, 1},
             {"B", 0x82, 1},
+            {"", 0, 0},                                 // no text begins with the unused slot
         }},
         {"REMARK before REM", KeywordTable({"REMARK", "REM"}), {
             {"REM", 0, 0},

@@ -2,6 +2,7 @@
 // every count and place up to a few of their widest steps, inside a block that
 // ends where they must stop reading
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -24,6 +25,34 @@ unsigned NthHigh(const Byte *from, unsigned count, unsigned nth)
     for (unsigned k = 0; k < count && nth != 0; k++)
         if ((from[k] & 0x80) != 0 && --nth == 0)
             return k;
+    return count;
+}
+
+unsigned Capital(unsigned c)
+{
+    return c >= 'a' && c <= 'z' ? c - 0x20 : c;
+}
+
+// The entry walk by whole entries: an entry is a byte from 0x80 and the
+// bytes below 0x80 after it, up to the next such byte or the count.
+unsigned EntryOf(const Byte *from, unsigned count, const char *text)
+{
+    unsigned first = Capital(static_cast<unsigned char>(text[0])) | 0x80;
+    for (unsigned at = 0; at < count; at++) {
+        if (from[at] != first)
+            continue;
+        unsigned end = at + 1;
+        while (end < count && from[end] < 0x80)
+            end++;
+        unsigned agreed = 1;
+        while (at + agreed < end && text[agreed] != 0 &&
+               from[at + agreed] == Capital(static_cast<unsigned char>(text[agreed])))
+            agreed++;
+        if (at + agreed == end)
+            return end < count ? at : count;   // whole, and complete only before another entry
+        if (text[agreed] == 0)
+            return count;                      // the text ends inside the entry
+    }
     return count;
 }
 
@@ -100,6 +129,44 @@ TEST(Primitives, CountsAndFindsHighBytes)
     }
 }
 
+TEST(Primitives, FindsTheEntryOfATextAtEveryCount)
+{
+    // Entries cut off by the count at every place, bytes before the first
+    // entry, a zero byte, entries that begin alike, and letters and the
+    // characters beside them in either case.
+    const char entries[] = "AB\xD0RINT\xC7OTO\xC7O\xD2" "EMARK\xD2" "EM\xC1 B\xDB\xC0\xC1\x00\xC3X\xDA\x80"
+                           "\xA7\xC1\x80";
+    const std::string table(entries, sizeof entries - 1);
+    const char *const texts[] = {"print a", "PRINTER", "PRINT", "PRIN", "GOTO 10", "GOSUB", "GO",
+                                 "GO\0TO", "REM", "REMARK", "rem X", "X=1", "{", "`", "[", "@", "a b",
+                                 "A", "A C", "\xC1", "C", "cx", "Z", "'", "'x"};
+    const Byte *bytes = reinterpret_cast<const Byte *>(table.data());
+    for (unsigned count = 0; count <= table.size(); count++)
+        for (const char *text : texts) {
+            SCOPED_TRACE(testing::Message() << "count " << count << ", text " << text);
+            EXPECT_EQ(FindEntry(bytes, count, text), EntryOf(bytes, count, text));
+        }
+}
+
+TEST(Primitives, CopiesTextUpToTheFirstOtherByte)
+{
+    // Characters 0x20 to 0x7F with one other byte at place, and characters
+    // past the block; every byte not copied stays as it was.
+    for (unsigned count = 0; count <= Longest; count++)
+        for (unsigned place = 0; place <= count; place++)
+            for (unsigned other : {0x00u, 0x0Au, 0x1Fu, 0x80u, 0xFFu}) {
+                SCOPED_TRACE(testing::Message() << "count " << count << ", place " << place
+                                                << ", other " << other);
+                std::vector<Byte> block(count);
+                for (unsigned k = 0; k < count; k++)
+                    block[k] = static_cast<Byte>(k == place ? other : 0x20 + (k * 7 + 0x5F) % 0x60);
+                std::vector<Byte> to(count + 16, 0x55), expected(count + 16, 0x55);
+                std::copy(block.begin(), block.begin() + place, expected.begin());
+                EXPECT_EQ(CopyTextBytes(to.data(), block.data(), count), place);
+                EXPECT_EQ(to, expected);
+            }
+}
+
 TEST(Primitives, SkipsRecordsBelowAKeyAtEveryCount)
 {
     // Texts from one byte to past two 64-byte windows, keys with a zero high
@@ -132,6 +199,18 @@ TEST(Primitives, StopsAtAZeroKeyAndAtAKeyReached)
     EXPECT_EQ(last, 0u);
     EXPECT_EQ(SkipRecordsBelow(block.data(), 200, 0xFFFF, &last), 83u);
     EXPECT_EQ(last, 8u);
+}
+
+TEST(Primitives, ClearsBytesAtEveryCount)
+{
+    for (unsigned count = 0; count <= Longest; count++)
+        for (unsigned start : {0u, 1u}) {
+            SCOPED_TRACE(testing::Message() << "count " << count << ", start " << start);
+            std::vector<Byte> block(count + 2 + start, 0x55), expected = block;
+            std::fill(expected.begin() + start, expected.begin() + start + count, 0);
+            ClearBytes(block.data() + start, count);
+            EXPECT_EQ(block, expected);
+        }
 }
 
 TEST(Primitives, MovesOverlappingRangesBothWays)
