@@ -70,6 +70,13 @@ static void Reset(void)
     OptionsEnded = 0;
 }
 
+/* Has the listing's {#hh} read as the bytes they stand for. */
+static void TakeEscapes(void)
+{
+    Take = ProcessEscapedChar;
+    TakeChars = ProcessEscapedChars;
+}
+
 static int Same(const char *one, const char *other)
 {
     while (*one != 0 && *one == *other) {
@@ -138,8 +145,7 @@ static int ReadOptions(int argumentCount, char **arguments, int *first)
         if (Same(option, "-q") || Same(option, "--quiet")) {
             Quiet = 1;
         } else if (Same(option, "-e") || Same(option, "--escapes")) {
-            Take = ProcessEscapedChar;
-            TakeChars = ProcessEscapedChars;
+            TakeEscapes();
         } else if (Same(option, "-h") || Same(option, "--help")) {
             PrintText(NameForUsage(ProgramPath(arguments[0])));
             PrintText(UsageTail);
@@ -423,7 +429,7 @@ int ConvertToImage(const char *listing, const char *keywords, int named, int war
     Reset();
     Quiet = !warnings;
     if (escapes)
-        Take = ProcessEscapedChar;
+        TakeEscapes();
     return ReadIntoImage(listing, (const char *)0, keywords, named);
 }
 
