@@ -111,10 +111,11 @@ echo "DOSBox core=normal cycles=$cycles, $runs runs per start, net of an empty p
 echo "listing: $(wc -c < "$work/C/RISING.BAS") bytes, $(wc -l < "$work/C/RISING.BAS") lines," \
      "image $(wc -c < "$work/console/RISING.IMG") bytes; keywords.bin $(wc -c < "$work/C/KW.BIN") bytes"
 printf 'empty DOS program: %6.2f s per start\n' "$empty"
-# row NAME SECONDS BOUND
+# row NAME SECONDS BOUND; the bounds are set for fixed 30000 and shown only there
 row() {
-    echo "$1 $2 $3" | awk '{ printf "%-8s %6.2f s per conversion   target <= %s s: %s\n", $1, $2, $3,
-                                     $2 <= $3 ? "met" : "not met" }'
+    echo "$1 $2 $3 $cycles" | awk '{ printf "%-8s %6.2f s per conversion", $1, $2 }
+        $5 == "30000" { printf "   target <= %s s: %s", $3, $2 <= $3 ? "met" : "not met" }
+        { printf "\n" }'
 }
 row rising "$rising" 1.5
 row patched "$patched" 2
