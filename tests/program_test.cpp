@@ -348,7 +348,9 @@ TEST(ConsoleFaults, EndlessListings)
         const char *message;
     } cases[] = {
         {"/dev/zero", 13, "Null byte found after line:0\n"},
-        {"/dev/urandom", -1, nullptr},   // a fault within its first lines, whichever
+        // a fault within its first lines, whichever; or, one time in 256, a Ctrl-Z
+        // as the first byte, which ends the listing before any data
+        {"/dev/urandom", -1, nullptr},
     };
     for (const auto &test : cases) {
         SCOPED_TRACE(test.listing);
@@ -357,6 +359,10 @@ TEST(ConsoleFaults, EndlessListings)
         RunResult result = RunLexicrunch(dir.Path(), {test.listing, "OUT.IMG", "KW.BIN"});
         EXPECT_FALSE(FileExists(dir.File("OUT.IMG")));
         if (test.message == nullptr) {
+            if (result.status == 4) {
+                EXPECT_EQ(result.output, std::string(BannerText) + "The input file is contains no data.\n");
+                continue;
+            }
             EXPECT_GE(result.status, 10);
             EXPECT_LE(result.status, 17);
             continue;
