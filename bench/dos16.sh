@@ -39,33 +39,7 @@ for kind in rising patched shuffled; do
         > /dev/null || { echo "dos16.sh: lexicrunch failed on $kind" >&2; exit 1; }
 done
 
-cat > "$work/dosbox.conf" <<EOF
-[sdl]
-fullscreen=false
-output=surface
-[dosbox]
-memsize=16
-[cpu]
-core=normal
-cycles=$cycles
-[mixer]
-nosound=true
-[speaker]
-pcspeaker=false
-tandy=off
-disney=false
-[sblaster]
-sbtype=none
-oplmode=none
-[gus]
-gus=false
-[midi]
-mpu401=none
-mididevice=none
-[joystick]
-joysticktype=none
-[autoexec]
-EOF
+{ "$root/bench/dosbox16.sh" "$cycles"; echo "[autoexec]"; } > "$work/dosbox.conf"
 
 # seconds COMMAND: runs COMMAND Runs times in one DOSBox start; prints the
 # wall time of the whole start.

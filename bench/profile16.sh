@@ -78,37 +78,16 @@ cp "$build/keywords.bin" "$work/C/KW.BIN"
     || { echo "profile16.sh: lexicrunch failed on $listing" >&2; exit 1; }
 
 # DEBUG.COM of DOSBox runs the program and stops at its first instruction.
-cat > "$work/dosbox.conf" <<EOF
-[sdl]
-fullscreen=false
-output=surface
-[dosbox]
-memsize=16
-[cpu]
-core=normal
-cycles=fixed 30000
-[mixer]
-nosound=true
-[speaker]
-pcspeaker=false
-tandy=off
-disney=false
-[sblaster]
-sbtype=none
-oplmode=none
-[gus]
-gus=false
-[midi]
-mpu401=none
-mididevice=none
-[joystick]
-joysticktype=none
+{
+    "$root/bench/dosbox16.sh" "fixed 30000"
+    cat <<EOF
 [autoexec]
 mount c $work/C
 c:
 debug LEXIC16.COM $name.BAS $name.IMG KW.BIN >OUT.TXT
 exit
 EOF
+} > "$work/dosbox.conf"
 
 # The debugger writes its log to LOGCPU.TXT in its working folder: a pipe
 # into tally16.awk, so that the log is never kept.

@@ -18,9 +18,9 @@
 #include <stdlib.h>
 #include <bios.h>
 #include <dos.h>
+#include "tests/dos/psptail.h"
 
 int  int86x(int vector, union REGS *in, union REGS *out, struct SREGS *segments);
-void segread(struct SREGS *segments);
 void exit(int status);
 
 #define DosFunctions    0x21
@@ -31,8 +31,6 @@ void exit(int status);
 #define LoadAndRun      0x4B00U
 #define ChildStatus     0x4D00U    /* AL the exit code, AH how the child ended */
 #define StandardError   2U
-#define TailAt          0x80U      /* in the PSP: length byte, text, carriage return */
-#define TailMax         127U       /* text and carriage return */
 #define SegmentParagraphs 0x1000U  /* 64 KiB */
 
 #define Offset(pointer) ((unsigned int)(pointer))
@@ -92,15 +90,8 @@ int main(void)
     struct SREGS segments;
     unsigned int at, end, length, file;
 
-    /* Our command tail, read from the PSP; the library's argv splits it. */
-    __set_es(__psp);
-    end = (unsigned int)__peek_es(TailAt) & 0xFFU;
-    if (end > TailMax - 1)
-        end = TailMax - 1;
-    for (at = 0; at < end; at++)
-        tail[at + 1] = (char)__peek_es(TailAt + 1 + at);
+    end = CopyCommandTail(tail);
     segread(&segments);
-    __set_es(segments.ds);              /* the library may take ES for DS */
     at = TakeWord(1U, end + 1, fileName);
     at = TakeWord(at, end + 1, programName);
     if (fileName[0] == 0 || programName[0] == 0)

@@ -5,16 +5,14 @@
    buffers. */
 #include <bios.h>
 #include <dos.h>
+#include "tests/dos/psptail.h"
 
 int  int86x(int vector, union REGS *in, union REGS *out, struct SREGS *segments);
-void segread(struct SREGS *segments);
 
 #define DosFunctions    0x21
 #define WriteHandle     0x4000U
 #define StandardOutput  1U
 #define StandardError   2U
-#define TailAt          0x80U      /* in the PSP: length byte, text, carriage return */
-#define TailMax         127U
 
 static char errorLine[] = "written to handle 2\r\n";
 static char outputLine[TailMax + 4] = "[";
@@ -35,17 +33,9 @@ static void Write(unsigned int handle, const char *text, unsigned int count)
 
 int main(void)
 {
-    struct SREGS segments;
-    unsigned int at, length;
+    unsigned int length;
 
-    __set_es(__psp);
-    length = (unsigned int)__peek_es(TailAt) & 0xFFU;
-    if (length > TailMax - 1)
-        length = TailMax - 1;
-    for (at = 0; at < length; at++)
-        outputLine[at + 1] = (char)__peek_es(TailAt + 1 + at);
-    segread(&segments);
-    __set_es(segments.ds);
+    length = CopyCommandTail(outputLine);
     outputLine[length + 1] = ']';
     outputLine[length + 2] = '\r';
     outputLine[length + 3] = '\n';
