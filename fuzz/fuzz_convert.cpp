@@ -214,9 +214,12 @@ void CheckErrors(const FuzzRun &run, const FuzzOutcome &outcome)
             Report("standard error without its last line feed", outcome);
         std::string line = errors.substr(start, end - start);
         const char *text = AfterPlace(line, names);
-        bool warning = line.rfind("lexicrunch: warning: ", 0) == 0
-                       || (text != nullptr && std::strncmp(text, "warning: ", 9) == 0);
-        if (!warning && (text == nullptr || !listingError || end + 1 != errors.size()))
+        // the last line after a listing error is its place, whatever the
+        // listing's line that it shows may say
+        bool place = text != nullptr && listingError && end + 1 == errors.size();
+        bool warning = !place && (line.rfind("lexicrunch: warning: ", 0) == 0
+                                  || (text != nullptr && std::strncmp(text, "warning: ", 9) == 0));
+        if (!warning && !place)
             Report(("a line on standard error that is no warning or place: " + line).c_str(), outcome);
         if (warning && quiet)
             Report("a warning with -q", outcome);
