@@ -81,10 +81,8 @@ static int IsBlankFrom(unsigned int pos)
     return 1;
 }
 
-static int IsEscaped(unsigned int pos)
-{
-    return LineEscaped && Escaped[pos] != 0;
-}
+/* Whether an escape gave the byte of LineBuffer at pos. */
+#define IsEscaped(pos) (LineEscaped && Escaped[pos] != 0)
 
 static DWord NextColumn(void)
 /* The column of the line's next byte. */
@@ -446,10 +444,7 @@ unsigned int CrunchText(char *text, const Byte *escaped, unsigned int length)
 
 static void ForgetEscapes(void)
 {
-    unsigned int pos;
-
-    for (pos = 0; pos < LineLength; pos++)
-        Escaped[pos] = 0;
+    ClearBytes(Escaped, LineLength);
     LineEscaped = 0;
 }
 
@@ -501,7 +496,7 @@ static unsigned int ReadLineNumber(void)
     fifth = 10;                    /* none */
     for (digits = 0; digits < LineLength; digits++) {
         c = (unsigned int)(Byte)LineBuffer[digits] - DigitZero;   /* above 9 but for a digit */
-        if (c > 9 || (LineEscaped && Escaped[digits] != 0))
+        if (c > 9 || IsEscaped(digits))
             break;
         if (digits < DigitsMax - 1)
             number = number * 10 + c;
@@ -702,8 +697,7 @@ static void GiveBackEscape(void)
     count = EscapeCharacters();
     kept = LineLength - EscapeFirst;
     LeftOut -= EscapeTaken() - (DWord)kept;   /* back to the column of the brace */
-    for (pos = EscapeFirst; pos < LineLength; pos++)
-        Escaped[pos] = 0;
+    ClearBytes(Escaped + EscapeFirst, kept);
     LineLength = EscapeFirst;
     EscapeState = NoEscape;
     for (pos = 0; pos < count; pos++)
@@ -784,8 +778,7 @@ void NameListing(const char *name, int warnings)
 
 void ResetAssembler(void)
 {
-    for (LineLength = 0; LineLength <= LineMax; LineLength++)
-        Escaped[LineLength] = 0;
+    ClearBytes(Escaped, LineMax + 1U);
     LineEscaped = 0;
     EscapeState = NoEscape;
     LineLength = 0;
