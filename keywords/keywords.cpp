@@ -23,7 +23,7 @@ Byte GetKeyword(const char *text)
     at = FindEntry(Keywordbuffer, KeywordbufferSize, text);
     if (at == KeywordbufferSize)
         return 0;
-    return (Byte)(0x80U + CountHighBytes(Keywordbuffer, at));  /* 0 for entry 129 */
+    return (Byte)TokenOfEntry(CountHighBytes(Keywordbuffer, at) + 1U);
 }
 
 Byte GetKeywordSize(unsigned int token)
