@@ -282,13 +282,14 @@ static unsigned int TextLength(const Byte *from, unsigned int count, unsigned in
 }
 #endif
 
-#if defined(__SSE2__)
 unsigned int CopyTextBytes(Byte *to, const Byte *from, unsigned int count)
-/* Sixteen bytes at a time while all of them are text: as signed bytes, both
-   those below 0x20 and those from 0x80 on are less than 0x20. */
+/* With SSE2 sixteen bytes at a time while all of them are text: as signed
+   bytes, both those below 0x20 and those from 0x80 on are less than 0x20. */
 {
+    unsigned int k;
+#if defined(__SSE2__)
     __m128i      bytes;
-    unsigned int k, other;
+    unsigned int other;
 
     for (k = 0; count - k >= Lanes; k += Lanes) {
         bytes = _mm_loadu_si128((const __m128i *)(from + k));
@@ -300,20 +301,13 @@ unsigned int CopyTextBytes(Byte *to, const Byte *from, unsigned int count)
         }
         _mm_storeu_si128((__m128i *)(to + k), bytes);
     }
+#else
+    k = 0;
+#endif
     for (; k < count && from[k] >= 0x20U && from[k] < 0x80U; k++)
         to[k] = from[k];
     return k;
 }
-#else
-unsigned int CopyTextBytes(Byte *to, const Byte *from, unsigned int count)
-{
-    unsigned int k;
-
-    for (k = 0; k < count && from[k] >= 0x20U && from[k] < 0x80U; k++)
-        to[k] = from[k];
-    return k;
-}
-#endif
 
 unsigned int CountHighBytes(const Byte *from, unsigned int count)
 {
