@@ -134,12 +134,8 @@ int Run(int argc, char **argv)
     if (haveKeywords)
         options.keywordName = keywordName;
     Listing listing = ListImage(image, keywords, options);
-    if (listing.refusal == Refusal::NotAnImage)
+    if (listing.refusal != Refusal::None)   // the keyword file passed RefusedKeywordFile above
         return Fail(Lexilist, InputName(imageName) + " is not a program image: " + listing.why);
-    if (listing.refusal == Refusal::NoKeywordTable)
-        return Fail(Lexilist, "the keyword file " + keywordName + " " + listing.why);
-    if (listing.refusal == Refusal::TooManyKeywords)
-        return Fail(Lexilist, "the keyword file " + keywordName + " is not one: " + listing.why);
     if (SameFile(listName.c_str(), imageName.c_str()))
         return Fail(Lexilist, OutputName(listName) + " is the image file: it is not written over");
     if (haveKeywords && SameFile(listName.c_str(), keywordName.c_str()))
