@@ -335,7 +335,10 @@ std::vector<Reference> FindReferences(std::string characters, bool braced)
 class Writer {
 public:
     Writer(const std::map<std::string, unsigned long> &numbers, Outcome &outcome)
-        : numbers_(numbers), outcome_(outcome) {}
+        : numbers_(numbers), outcome_(outcome)
+    {
+        ClearImage();
+    }
 
     void Write(const Planned &line)
     {
@@ -393,7 +396,9 @@ private:
     }
 
     // The limits of a line: 512 characters kept, and for a program line 248
-    // bytes crunched and the program within the image.
+    // bytes crunched and the program within the image, which the lines are
+    // put into as the converter puts them; only the first line past it is
+    // refused.
     bool Fits(const Planned &line, const std::string &written, const std::string &text)
     {
         KeptText kept(written), statement(text);
@@ -410,9 +415,12 @@ private:
                                       "converter refuses: split it");
             return false;
         }
-        programSize_ += 4 + crunched + 1;
-        if (programSize_ > ProgramLimit && programSize_ - (4 + crunched + 1) <= ProgramLimit) {
-            Refuse(line, line.numberAt, "the program passes 32764 bytes here, more than the image holds");
+        if (full_)
+            return true;
+        if (!PutLine(line.number, CrunchBuffer, static_cast<DWord>(crunched) + 1)) {
+            full_ = true;
+            Refuse(line, line.numberAt, "the program passes " + std::to_string(ProgramLimit) +
+                                            " bytes here, more than the image holds");
             return false;
         }
         return true;
@@ -420,7 +428,7 @@ private:
 
     const std::map<std::string, unsigned long> &numbers_;
     Outcome &outcome_;
-    unsigned long programSize_ = 0;
+    bool full_ = false;            // a line has passed the image
 };
 
 // The forward step would read text otherwise than as it stands: its first
