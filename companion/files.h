@@ -34,4 +34,11 @@ std::string ReadInput(const std::string &role, const std::string &name, const Bo
 // rather than ending the process. Answers "", or why not every byte may have
 // reached it: the file is left as far as it was written.
 std::string WriteOutput(const std::string &name, const std::string &bytes);
+
+// Writes bytes into a new file of their own in the folder for temporary
+// files, made under a name that no file had (on POSIX readable and writable
+// by the owner alone), which goes into name; prefix begins that name.
+// Answers "", or what went wrong, leaving no file behind. The caller
+// removes the file.
+std::string WriteTemporary(const std::string &prefix, const std::string &bytes, std::string &name);
 #endif

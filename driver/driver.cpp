@@ -341,15 +341,15 @@ static int ReadListing(void)
     return 0;
 }
 
-static int ReadIntoImage(const char *listing, const char *output, const char *keywords,
-                         int named)
+static int ReadIntoImage(const char *listing, const char *shownAs, const char *output,
+                         const char *keywords, int named)
 /* The keyword file loaded (named: given, so that it must exist), the listing
-   read into the image and the image linked; answers 0, or the status that
-   ends the run. */
+   read into the image, shownAs in the places of messages, and the image
+   linked; answers 0, or the status that ends the run. */
 {
     int status;
 
-    NameListing(IsStreamName(listing) ? InputName : listing, !Quiet);
+    NameListing(shownAs, !Quiet);
     status = LoadKeywords(keywords, named);
     if (status == 0)
         status = OpenListing(listing, output, keywords);
@@ -409,7 +409,8 @@ static int Run(const char *argument0, int count, char **names)
         MessagesToErrors();        /* standard output carries the image */
     if (!Quiet)
         PrintText(Banner);
-    status = ReadIntoImage(names[0], output, keywords, count == 3);
+    status = ReadIntoImage(names[0], IsStreamName(names[0]) ? InputName : names[0], output,
+                           keywords, count == 3);
     if (status == 0)
         status = WriteImage(output);
     CloseOpenFile();               /* the output, when writing it failed */
@@ -424,13 +425,14 @@ void FinishConversion(void)
     CrunchWith((Byte *)0, 0U);
 }
 
-int ConvertToImage(const char *listing, const char *keywords, int named, int warnings, int escapes)
+int ConvertToImage(const char *listing, const char *shownAs, const char *keywords, int named,
+                   int warnings, int escapes)
 {
     Reset();
     Quiet = !warnings;
     if (escapes)
         TakeEscapes();
-    return ReadIntoImage(listing, (const char *)0, keywords, named);
+    return ReadIntoImage(listing, shownAs, (const char *)0, keywords, named);
 }
 
 int Convert(int argumentCount, char **arguments)

@@ -9,10 +9,12 @@ int Convert(int argumentCount, char **arguments);
 /* Runs the whole conversion; answers the exit status, unless the listing
    ends the process itself. */
 
-int ConvertToImage(const char *listing, const char *keywords, int named, int warnings, int escapes);
+int ConvertToImage(const char *listing, const char *shownAs, const char *keywords, int named,
+                   int warnings, int escapes);
 /* For the tools: the conversion up to the linked image in ProgramBuffer
-   (GetProgramSize bytes), with keywords as the keyword file (named: given,
-   so that it must exist), with warnings the listing's warnings, and with
+   (GetProgramSize bytes), the listing named shownAs in the places of
+   messages, with keywords as the keyword file (named: given, so that it
+   must exist), with warnings the listing's warnings, and with
    escapes the listing's escapes read (as -e reads them). Answers
    0, or the converter's status after its message; a fault in the listing
    ends the run from inside, through EndRun. The keyword file's block stays

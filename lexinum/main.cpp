@@ -7,7 +7,6 @@
 #include <csetjmp>
 #include <map>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -137,24 +136,24 @@ std::string ProgramOf(const std::string &listingName, const std::string &keyword
     std::string problem = ReadInput("", listingName, SourceMax, listing);
     if (!problem.empty())
         return problem;
-    std::string readFrom = listingName;
-    std::filesystem::path temporary;
+    std::string readFrom = listingName, temporary;
     if (IsStreamName(listingName.c_str())) {   // the converter reads a file by its name
-        temporary = std::filesystem::temp_directory_path() /
-                    ("lexinum-" + std::to_string(std::rand()) + ".bas");
-        if (!(problem = WriteOutput(temporary.string(), listing)).empty())
+        if (!(problem = WriteTemporary("lexinum-", listing, temporary)).empty())
             return problem;
-        readFrom = temporary.string();
+        readFrom = temporary;
     }
+    const std::string shownAs = InputPlace(listingName);   // lives past a longjmp out of the conversion
     MessagesToErrors();
     CatchRunEnd(EndConversion);
     int status = setjmp(ConversionEnded) == 0
-                     ? ConvertToImage(readFrom.c_str(), keywordName.c_str(), named, 0, escapes)
+                     ? ConvertToImage(readFrom.c_str(), shownAs.c_str(), keywordName.c_str(), named, 0, escapes)
                      : ConversionStatus;
     CatchRunEnd(nullptr);
     FinishConversion();
-    if (!temporary.empty())
-        std::filesystem::remove(temporary);
+    if (!temporary.empty()) {
+        std::error_code unknown;
+        std::filesystem::remove(temporary, unknown);
+    }
     if (status != 0)
         return "lexicrunch refuses " + InputName(listingName) + ", as it says above (its status " +
                std::to_string(status) + ")";

@@ -213,6 +213,11 @@ TEST(Lexinum, CommandLineAndFiles)
          "Missing line number after line:0\nBAD.BAS:1:1: A\n"
          "lexinum: lexicrunch refuses BAD.BAS, as it says above (its status 10)\n",
          nullptr},
+        {"a listing from standard input lexicrunch refuses", {"--unnumber", "-", "OUT.TXT", "KW.BIN"}, "A\n",
+         1, "",
+         "Missing line number after line:0\n<stdin>:1:1: A\n"
+         "lexinum: lexicrunch refuses standard input, as it says above (its status 10)\n",
+         nullptr},
         {"a --jumps name the table lacks", {"--unnumber", "--jumps", "GOSUB", "L.BAS", "OUT.TXT", "KW.BIN"},
          "", 2, "", "lexinum: --jumps names GOSUB, which KW.BIN has no keyword for\n" + usage, nullptr},
         {"a --step that is no number", {"--step", "x", "S.TXT", "OUT.TXT"}, "", 2, "",
@@ -249,6 +254,29 @@ TEST(Lexinum, CommandLineAndFiles)
         if (test.written != nullptr)
             files["OUT.TXT"] = test.written;
         EXPECT_EQ(FilesIn(dir.Path()), files);
+    }
+}
+
+// The way back reads standard input through a file that it makes in the
+// folder for temporary files and removes: a file already there under a
+// name that a guessable choice would take (the C library's first rand())
+// stays as it was, and nothing is left, whether the listing converts or not.
+TEST(Lexinum, StandardInputPassesThroughAFileOfItsOwn)
+{
+    TempDir dir;
+    const std::string temporary = dir.File("TMP");
+    std::filesystem::create_directory(temporary);
+    WriteBytes(temporary + "/lexinum-1804289383.bas", "someone else's file\n");
+    WriteBytes(dir.File("KW.BIN"), Small);
+    const std::map<std::string, std::string> files = FilesIn(temporary);
+    for (const char *listing : {"10 GOTO 10\n", "A\n"}) {
+        SCOPED_TRACE(listing);
+        RunSetup setup;
+        setup.input = listing;
+        setup.environment = {"TMPDIR=" + temporary};
+        RunResult result = RunProgram(LEXINUM_PATH, dir.Path(), {"--unnumber", "-", "-", "KW.BIN"}, setup);
+        EXPECT_EQ(result.status, listing[0] == 'A' ? 1 : 0) << result.errors;
+        EXPECT_EQ(FilesIn(temporary), files);
     }
 }
 
