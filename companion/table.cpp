@@ -21,24 +21,18 @@ std::string RefusedKeywordFile(const std::string &name, const std::string &keywo
         return "the keyword file " + name + " is empty: it holds no keyword table, and lexicrunch "
                "refuses it with status 7";
     CrunchingTable table(keywords);
-    if (!HoldsKeywordTable())
+    int status = KeywordTableStatus();
+    if (status == 23)
         return "the keyword file " + name + " holds no keyword table (no byte with bit 7 set, or a "
                "zero byte among its entries, as a text or a program image has), and lexicrunch "
                "refuses it with status 23";
-    if (CountKeywordEntries() > EntriesMax)
+    if (status == 19)
         return "the keyword file " + name + " holds more than 255 keywords, and lexicrunch refuses "
                "it with status 19";
-    size_t lineBreak = FindLineBreak();
-    if (lineBreak < keywords.size()) {
-        size_t line = 1, lineStart = 0;
-        for (size_t at = 0; at < lineBreak; at++)
-            if (keywords[at] == '\n') {
-                line++;
-                lineStart = at + 1;
-            }
-        Warn(name + ":" + std::to_string(line) + ":" + std::to_string(lineBreak - lineStart + 1),
+    DWord line, column;
+    if (FindLineBreak(&line, &column) < keywords.size())
+        Warn(name + ":" + std::to_string(line) + ":" + std::to_string(column),
              "a line break in the keyword file: it looks like a keyword list, which lexikeys compiles "
              "into a keyword file");
-    }
     return "";
 }

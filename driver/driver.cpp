@@ -164,21 +164,14 @@ static void WarnOfLineBreak(const char *name)
 /* A keyword list given as the keyword file: a line break after the first
    start byte shows it, at its place. */
 {
-    unsigned int at, start, next;
-    DWord        line;
+    DWord line, column;
 
-    at = FindLineBreak();
-    if (at == KeywordbufferSize || Quiet)
+    if (Quiet || FindLineBreak(&line, &column) == KeywordbufferSize)
         return;
-    line = 1;
-    for (start = 0; (next = start + FindByte(Keywordbuffer + start, at - start, LineFeed)) < at;
-         start = next + 1)
-        line++;
     PrintError(name);
     PrintErrorNumber(":%lu", line);
     PrintErrorNumber(":%lu: warning: a line break in the keyword file: it looks like a keyword "
-                     "list, which lexikeys compiles into a keyword file\n",
-                     (DWord)(at - start + 1));
+                     "list, which lexikeys compiles into a keyword file\n", column);
 }
 
 static int LoadKeywords(const char *name, int named)
@@ -188,7 +181,7 @@ static int LoadKeywords(const char *name, int named)
     DWord        size;
     Byte        *table;
     unsigned int got;
-    int          done;
+    int          done, status;
 
     FileHandle = OpenForReading(name);
     if (FileHandle == NoHandle) {
@@ -211,9 +204,10 @@ static int LoadKeywords(const char *name, int named)
     if (!done || got != size)
         return Answer(6, "Failed to read keyword file into memory.\n");
     CloseOpenFile();
-    if (!HoldsKeywordTable())
+    status = KeywordTableStatus();
+    if (status == 23)
         return Answer(23, "The keyword file holds no keyword table.\n");
-    if (CountKeywordEntries() > EntriesMax)
+    if (status == 19)
         return Answer(19, "The keyword file holds more than 255 keywords.\n");
     WarnOfLineBreak(name);
     return 0;

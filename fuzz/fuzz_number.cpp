@@ -31,7 +31,7 @@ bool Usable(std::string keywords)
     if (keywords.empty())
         return true;
     InstallKeywords(reinterpret_cast<Byte *>(&keywords[0]), static_cast<unsigned>(keywords.size()));
-    bool usable = HoldsKeywordTable() && CountKeywordEntries() <= EntriesMax;
+    bool usable = KeywordTableStatus() == 0;
     InstallKeywords(nullptr, 0);
     return usable;
 }

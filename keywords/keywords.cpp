@@ -76,7 +76,7 @@ unsigned int CountKeywordEntries(void)
     return CountHighBytes(Keywordbuffer, KeywordbufferSize);
 }
 
-int HoldsKeywordTable(void)
+static int HoldsKeywordTable(void)
 {
     unsigned int first, last;
 
@@ -87,13 +87,28 @@ int HoldsKeywordTable(void)
     return FindByte(Keywordbuffer + first, last - first, 0U) == last - first;
 }
 
-unsigned int FindLineBreak(void)
+int KeywordTableStatus(void)
 {
-    unsigned int first, rest, feed, back;
+    if (!HoldsKeywordTable())
+        return 23;
+    return CountKeywordEntries() > EntriesMax ? 19 : 0;
+}
+
+unsigned int FindLineBreak(DWord *line, DWord *column)
+{
+    unsigned int first, rest, feed, back, at, start, next;
 
     first = FindHighByte(Keywordbuffer, KeywordbufferSize, 1U);
     rest = KeywordbufferSize - first;
     feed = FindByte(Keywordbuffer + first, rest, LineFeed);
     back = FindByte(Keywordbuffer + first, rest, CarriageReturn);
-    return first + (feed < back ? feed : back);
+    at = first + (feed < back ? feed : back);
+    if (at == KeywordbufferSize)
+        return at;
+    *line = 1;
+    for (start = 0; (next = start + FindByte(Keywordbuffer + start, at - start, LineFeed)) < at;
+         start = next + 1)
+        (*line)++;
+    *column = (DWord)(at - start + 1);
+    return at;
 }

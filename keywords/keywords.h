@@ -25,15 +25,19 @@ void InstallKeywords(Byte *table, unsigned int size);
 unsigned int CountKeywordEntries(void);
 /* Number of start bytes in the table: its entries and its end mark. */
 
-int HoldsKeywordTable(void);
-/* Nonzero when the table has a start byte and no zero byte between its
-   first and its last one. No keyword holds a NUL, so a zero there is the
-   sign of a program image; a text in plain ASCII has no start byte. */
+int KeywordTableStatus(void);
+/* 0 when the table is one to crunch with; else the status that refuses it:
+   23 when it holds no keyword table, with no start byte or a zero byte
+   between its first and its last one (no keyword holds a NUL, so a zero
+   there is the sign of a program image; a text in plain ASCII has no start
+   byte), and 19 when it holds more than 255 keywords. */
 
-unsigned int FindLineBreak(void);
+unsigned int FindLineBreak(DWord *line, DWord *column);
 /* Offset of the first line feed or carriage return after the first start
    byte, which a keyword list has and a keyword file rarely does;
-   KeywordbufferSize when there is none. */
+   KeywordbufferSize when there is none. When there is one, *line and
+   *column get its place: its line counted in line feeds from 1, and its
+   column in the bytes of that line from 1. */
 
 unsigned int UpperCase(unsigned int c);
 /* The character c in upper case, as keywords are compared. */

@@ -114,14 +114,11 @@ public:
     Table(const Table &) = delete;
     Table &operator=(const Table &) = delete;
 
-    size_t StartBytes() const
+    // The status with which lexicrunch refuses the table, or 0, also when
+    // there is no file: the image is listed without keywords then.
+    int Status() const
     {
-        return CountKeywordEntries();
-    }
-    // A table at all, as lexicrunch takes it; none when there is no file.
-    bool HoldsTable() const
-    {
-        return bytes_.empty() || HoldsKeywordTable();
+        return bytes_.empty() ? 0 : KeywordTableStatus();
     }
     // The keyword with that token value, or null when the table has none that
     // a listing can hold.
@@ -1069,14 +1066,14 @@ Listing ListImage(const std::string &image, const std::string &keywords, const L
 {
     Listing listing;
     Table table(keywords, options.lowerCase);
-    if (!table.HoldsTable()) {
+    if (table.Status() == 23) {
         listing.refusal = Refusal::NoKeywordTable;
         listing.why = "it holds no keyword table (no byte with bit 7 set, or a zero byte among its "
                       "entries, as a text or a program image has), and lexicrunch refuses it with "
                       "status 23";
         return listing;
     }
-    if (table.StartBytes() > EntriesMax) {
+    if (table.Status() == 19) {
         listing.refusal = Refusal::TooManyKeywords;
         listing.why = "it holds more than 255 keywords";
         return listing;
