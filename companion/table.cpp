@@ -1,8 +1,11 @@
 // table.cpp - a keyword file as the companion tools take it
 #include "companion/table.h"
 
+#include <filesystem>
+
 #include "assembler/assembler.h"
-#include "companion/tool.h"
+#include "companion/files.h"
+#include "driver/driver.h"
 #include "keywords/keywords.h"
 
 CrunchingTable::CrunchingTable(const std::string &keywords) : bytes_(keywords.begin(), keywords.end())
@@ -35,4 +38,21 @@ std::string RefusedKeywordFile(const std::string &name, const std::string &keywo
              "a line break in the keyword file: it looks like a keyword list, which lexikeys compiles "
              "into a keyword file");
     return "";
+}
+
+std::string ReadKeywordFile(const Tool &tool, const char *named, const char *done, KeywordInput &file)
+{
+    file.name = named != nullptr ? named : DefaultKeywords;
+    std::error_code unknown;   // a name that can't be looked at is read, and fails as unreadable
+    if (named == nullptr && !std::filesystem::exists(file.name, unknown) && !unknown) {
+        Warn(tool.name, "no " + file.name + " here: " + done + " without keywords");
+        return "";
+    }
+    const std::string largest = std::string("any keyword file that ") + tool.name + " reads (16 MiB)";
+    std::string problem = ReadInput("the keyword file ", file.name, {16 * 1024 * 1024, largest.c_str()},
+                                    file.bytes);
+    if (problem.empty())
+        problem = RefusedKeywordFile(file.name, file.bytes);
+    file.found = problem.empty();
+    return problem;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "companion/tool.h"
 #include "platform/platform.h"
 
 // Why lexicrunch refuses the keyword file named name that holds keywords,
@@ -12,6 +13,20 @@
 // keywords (19). A line break in a file it takes, which a keyword list has,
 // is warned of at its place, as lexicrunch does.
 std::string RefusedKeywordFile(const std::string &name, const std::string &keywords);
+
+// The keyword file of a tool's run: the one named, or else lexicrunch's
+// default, which may be missing.
+struct KeywordInput {
+    std::string name;
+    bool found = false;   // false: the default is missing, and there is none
+    std::string bytes;
+};
+
+// Reads the keyword file named, or with null the default, up to a bound far
+// above any table lexicrunch takes (16 MiB); a missing default is warned of,
+// as the input is then done ("listed", "read") without keywords. Answers "",
+// or why the file can't be read or lexicrunch refuses it.
+std::string ReadKeywordFile(const Tool &tool, const char *named, const char *done, KeywordInput &file);
 
 // keywords installed as the converter's keyword table for crunching (its
 // comment keywords found), while this lives; none when keywords is empty.

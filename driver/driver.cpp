@@ -20,7 +20,6 @@
     "  --             the end of the options, before a name that begins with -\n" \
     "intxtfile - reads standard input; outbafile - writes standard output.\n"
 #define VersionText     "lexicrunch 0.2.0\n"
-#define DefaultKeywords "keywords.bin"
 #define InputName       "<stdin>"  /* standard input in the places of messages */
 
 /* The listing's bytes as read; the reading rules are applied as they are

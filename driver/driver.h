@@ -3,7 +3,8 @@
 #define DRIVER_H
 #include "platform/platform.h"
 
-#define ReadBufferSize 512U        /* bytes of a block, and of one read */
+#define ReadBufferSize  512U       /* bytes of a block, and of one read */
+#define DefaultKeywords "keywords.bin"   /* the keyword file when none is named */
 
 int Convert(int argumentCount, char **arguments);
 /* Runs the whole conversion; answers the exit status, unless the listing

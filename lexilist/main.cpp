@@ -1,26 +1,21 @@
 // main.cpp - lexilist [OPTIONS] IMAGEFILE LISTFILE [KEYWORDFILE]: the
 // files and messages around ListImage
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "companion/files.h"
 #include "companion/table.h"
 #include "companion/tool.h"
-#include "keywords/keywords.h"
 #include "lexilist/listing.h"
 #include "platform/platform.h"
 
 namespace {
 
-const char *const DefaultKeywords = "keywords.bin";
 const int NotConvertingBack = 3;   // with --strict: no listing gives the image back
 
-// The largest inputs: an image that 16-bit links can address, and a keyword
-// file far larger than any table lexicrunch takes in practice.
+// The largest image: one that 16-bit links can address.
 const Bound ImageMax = {65536, "any program image (its 16-bit links address no more)"};
-const Bound KeywordFileMax = {16 * 1024 * 1024, "any keyword file that lexilist reads (16 MiB)"};
 
 const Tool Lexilist = {
     "lexilist",
@@ -113,32 +108,24 @@ int Run(int argc, char **argv)
     if (names.size() == 3 && IsStreamName(names[2].c_str()))
         return WrongCommandLine(Lexilist, "the keyword file can't be standard input: -");
     const std::string &imageName = names[0], &listName = names[1];
-    std::string keywordName = names.size() == 3 ? names[2] : DefaultKeywords;
 
-    std::string image, keywords;
+    std::string image;
     problem = ReadInput("", imageName, ImageMax, image);
     if (!problem.empty())
         return Fail(Lexilist, problem);
-    bool haveKeywords = true;
-    std::error_code unknown;   // a name that can't be looked at is read, and fails as unreadable
-    if (names.size() == 2 && !std::filesystem::exists(keywordName, unknown) && !unknown) {
-        Warn(Lexilist.name, std::string("no ") + DefaultKeywords + " here: listed without keywords");
-        haveKeywords = false;
-    } else if (!(problem = ReadInput("the keyword file ", keywordName, KeywordFileMax, keywords))
-                    .empty()) {
-        return Fail(Lexilist, problem);
-    }
-    if (haveKeywords && !(problem = RefusedKeywordFile(keywordName, keywords)).empty())
+    KeywordInput keywords;
+    problem = ReadKeywordFile(Lexilist, names.size() == 3 ? names[2].c_str() : nullptr, "listed", keywords);
+    if (!problem.empty())
         return Fail(Lexilist, problem);
 
-    if (haveKeywords)
-        options.keywordName = keywordName;
-    Listing listing = ListImage(image, keywords, options);
-    if (listing.refusal != Refusal::None)   // the keyword file passed RefusedKeywordFile above
+    if (keywords.found)
+        options.keywordName = keywords.name;
+    Listing listing = ListImage(image, keywords.bytes, options);
+    if (listing.refusal != Refusal::None)   // the keyword file passed ReadKeywordFile above
         return Fail(Lexilist, InputName(imageName) + " is not a program image: " + listing.why);
     if (SameFile(listName.c_str(), imageName.c_str()))
         return Fail(Lexilist, OutputName(listName) + " is the image file: it is not written over");
-    if (haveKeywords && SameFile(listName.c_str(), keywordName.c_str()))
+    if (keywords.found && SameFile(listName.c_str(), keywords.name.c_str()))
         return Fail(Lexilist, OutputName(listName) + " is the keyword file: it is not written over");
     Say(listing, options, imageName, listName);
     problem = WriteOutput(listName, listing.text);

@@ -24,12 +24,9 @@
 
 namespace {
 
-const char *const DefaultKeywords = "keywords.bin";
-
-// The largest inputs: a source of 65535 lines of 512 characters, more than
-// any listing of an image can want, and a keyword file as lexilist takes it.
+// The largest source: 65535 lines of 512 characters, more than any listing
+// of an image can want.
 const Bound SourceMax = {16 * 1024 * 1024, "any source that lexinum reads (16 MiB)"};
-const Bound KeywordFileMax = {16 * 1024 * 1024, "any keyword file that lexinum reads (16 MiB)"};
 
 const Tool Lexinum = {
     "lexinum",
@@ -261,23 +258,16 @@ int Run(int argc, char **argv)
         return Fail(Lexinum, OutputName(names[1]) + " is the same file as " + InputName(names[0]) +
                                  "; refusing to overwrite it");
 
-    std::string keywordName = names.size() == 3 ? names[2] : DefaultKeywords, keywords;
-    std::error_code unknown;
-    bool named = names.size() == 3;
-    if (!named && !std::filesystem::exists(keywordName, unknown) && !unknown) {
-        Warn(Lexinum.name, std::string("no ") + DefaultKeywords + " here: read without keywords");
-    } else {
-        std::string problem = ReadInput("the keyword file ", keywordName, KeywordFileMax, keywords);
-        if (problem.empty())
-            problem = RefusedKeywordFile(keywordName, keywords);
-        if (!problem.empty())
-            return Fail(Lexinum, problem);
-        if (SameFile(names[1].c_str(), keywordName.c_str()))
-            return Fail(Lexinum, OutputName(names[1]) + " is the keyword file: it is not written over");
-    }
+    const bool named = names.size() == 3;
+    KeywordInput keywords;
+    std::string problem = ReadKeywordFile(Lexinum, named ? names[2].c_str() : nullptr, "read", keywords);
+    if (!problem.empty())
+        return Fail(Lexinum, problem);
+    if (keywords.found && SameFile(names[1].c_str(), keywords.name.c_str()))
+        return Fail(Lexinum, OutputName(names[1]) + " is the keyword file: it is not written over");
     if (backward)
-        return Backward(line, keywordName, named, escapes, keywords, numbering);
-    return Forward(names[0], names[1], keywords, numbering);
+        return Backward(line, keywords.name, named, escapes, keywords.bytes, numbering);
+    return Forward(names[0], names[1], keywords.bytes, numbering);
 }
 
 }  // namespace
