@@ -10,6 +10,7 @@
 
 #include "assembler/assembler.h"
 #include "companion/files.h"
+#include "companion/table.h"
 #include "companion/tool.h"
 #include "keywords/keywords.h"
 #include "platform/platform.h"
@@ -223,28 +224,6 @@ bool Decompile(const std::string &table, std::vector<std::string> &lines, Refusa
     return true;
 }
 
-// The keyword file of lines installed as the converter's table, for its own
-// lookups, while it lives.
-class InstalledTable {
-public:
-    explicit InstalledTable(const std::vector<std::string> &lines)
-    {
-        for (const std::string &line : lines) {
-            bytes_.push_back(static_cast<Byte>((line.empty() ? 0 : line[0]) | StartBit));
-            if (!line.empty())
-                bytes_.insert(bytes_.end(), line.begin() + 1, line.end());
-        }
-        bytes_.push_back(StartBit);
-        InstallKeywords(bytes_.data(), static_cast<unsigned>(bytes_.size()));
-    }
-    ~InstalledTable() { InstallKeywords(nullptr, 0); }
-    InstalledTable(const InstalledTable &) = delete;
-    InstalledTable &operator=(const InstalledTable &) = delete;
-
-private:
-    std::vector<Byte> bytes_;
-};
-
 // The line whose keyword the converter finds where line j's keyword stands
 // before a character that no keyword goes on with: j, or the earlier line
 // that hides it (the same keyword, or one that begins it); 0 for none.
@@ -275,8 +254,9 @@ size_t AmbiguousBeside(const std::vector<std::string> &lines, size_t markLine)
 // Warns about a list without keywords, about keywords that are never found,
 // and about likely slips: a trailing space, a double quote, a keyword on line
 // 128 that makes images ambiguous. The line numbers are those of the list,
-// also when it was made from a keyword file.
-void WarnAbout(const std::vector<std::string> &lines, const std::string &place)
+// also when it was made from a keyword file; table is the keyword file of
+// the lines.
+void WarnAbout(const std::vector<std::string> &lines, const std::string &table, const std::string &place)
 {
     if (std::all_of(lines.begin(), lines.end(), [](const std::string &line) { return line.empty(); })) {
         Warn(place, "the list holds no keywords: the keyword file is the end mark alone");
@@ -284,7 +264,7 @@ void WarnAbout(const std::vector<std::string> &lines, const std::string &place)
     }
     const size_t markLine = EntryOfToken(TwoByteMark);
     size_t twoByte = AmbiguousBeside(lines, markLine);
-    InstalledTable table(lines);
+    CrunchingTable installed(table);   // for the converter's own lookups
     for (size_t j = 1; j <= lines.size(); j++) {
         const std::string &keyword = lines[j - 1];
         if (keyword.empty())
@@ -354,7 +334,7 @@ int CompileList(const char *list, const char *keywordFile)
     }
     if (!problems.empty())
         return 1;
-    WarnAbout(SplitLines(text), place);
+    WarnAbout(SplitLines(text), table, place);
     return Written(keywordFile, table);
 }
 
@@ -375,7 +355,7 @@ int ListKeywordFile(const char *keywordFile, const char *list)
                          refusal.offset, refusal.reason.c_str());
         return 1;
     }
-    WarnAbout(lines, OutputPlace(list));
+    WarnAbout(lines, table, OutputPlace(list));
     std::string text;
     for (const std::string &line : lines)
         text += line + "\n";
