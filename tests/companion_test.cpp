@@ -45,51 +45,6 @@ struct Case {
     std::map<std::string, std::string> changed;  // files that change, as they are afterwards
 };
 
-RunSetup Input(const std::string &bytes)
-{
-    RunSetup setup;
-    setup.input = bytes;
-    return setup;
-}
-
-RunSetup InputFrom(const std::string &name)
-{
-    RunSetup setup;
-    setup.inputFrom = name;
-    return setup;
-}
-
-RunSetup OutputOn(const std::string &name, bool failingClose = false)
-{
-    RunSetup setup;
-    setup.outputOn = name;
-    if (failingClose)
-        setup.environment = FailingCloseEnvironment();
-    return setup;
-}
-
-RunSetup FileSizeLimit(long long bytes, const std::string &outputOn = "")
-{
-    RunSetup setup;
-    setup.fileSizeLimit = bytes;
-    setup.outputOn = outputOn;
-    return setup;
-}
-
-RunSetup FailingCloses()
-{
-    RunSetup setup;
-    setup.environment = FailingCloseEnvironment();
-    return setup;
-}
-
-RunSetup ToTerminal()
-{
-    RunSetup setup;
-    setup.outputToTerminal = true;
-    return setup;
-}
-
 void Check(const Case &test)
 {
     SCOPED_TRACE(test.name);

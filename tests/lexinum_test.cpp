@@ -245,9 +245,7 @@ TEST(Lexinum, CommandLineAndFiles)
         WriteBytes(dir.File("BAD.BAS"), "A\n");
         WriteBytes(dir.File("OUT.TXT"), "an earlier file\n");
         std::map<std::string, std::string> files = FilesIn(dir.Path());
-        RunSetup setup;
-        setup.input = test.input;
-        RunResult result = RunProgram(LEXINUM_PATH, dir.Path(), test.args, setup);
+        RunResult result = RunProgram(LEXINUM_PATH, dir.Path(), test.args, Input(test.input));
         EXPECT_EQ(result.status, test.status);
         EXPECT_EQ(result.output, test.output);
         EXPECT_EQ(result.errors, test.errors);

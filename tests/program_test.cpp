@@ -243,13 +243,6 @@ const std::string Banner = BannerText;
 const std::string Usage = UsageText("LEXICRUNCH");
 const char *const PrintOneImage = "09 80 0A 00 80 20 31 00";
 
-RunSetup Input(const std::string &bytes)
-{
-    RunSetup setup;
-    setup.input = bytes;
-    return setup;
-}
-
 TEST(CommandLine, OptionsComeBeforeTheNames)
 {
     const std::string help = HelpText("LEXICRUNCH");
@@ -311,28 +304,20 @@ TEST(CommandLine, StandardStreams)
 TEST(ConsoleFaults, OutputsThatCantTakeTheImage)
 {
     const std::string failed = "Failed to write output file.\n";
-    RunSetup terminal, onListing, onKeywords, onImage, noRoom, failingClose;
-    terminal.outputToTerminal = true;
-    onListing.outputOn = "IN.BAS";
-    onKeywords.outputOn = "KW.BIN";
-    onImage.outputOn = "OUT.IMG";
-    noRoom.fileSizeLimit = 0;
-    failingClose.environment = {std::string("LD_PRELOAD=") + FailingClose,
-                                "ASAN_OPTIONS=verify_asan_link_order=0"};
     const CommandCase cases[] = {
-        {"a terminal", {"IN.BAS", "-", "KW.BIN"}, terminal, 8, "",
+        {"a terminal", {"IN.BAS", "-", "KW.BIN"}, ToTerminal(), 8, "",
          Banner + "Can't write output file.\n"
                   "lexicrunch: standard output is a terminal, and an image is no text: redirect it "
                   "to a file\n",
          nullptr},
-        {"standard output on the listing", {"IN.BAS", "-", "KW.BIN"}, onListing, 21, "",
+        {"standard output on the listing", {"IN.BAS", "-", "KW.BIN"}, OutputOn("IN.BAS"), 21, "",
          Banner + "The output file is the input file.\n", nullptr},
-        {"standard output on the keyword file", {"IN.BAS", "-", "KW.BIN"}, onKeywords, 22, "",
+        {"standard output on the keyword file", {"IN.BAS", "-", "KW.BIN"}, OutputOn("KW.BIN"), 22, "",
          Banner + "The output file is the keyword file.\n", nullptr},
-        {"output named as standard output", {"IN.BAS", "/dev/stdout", "KW.BIN"}, onImage, 0, "",
+        {"output named as standard output", {"IN.BAS", "/dev/stdout", "KW.BIN"}, OutputOn("OUT.IMG"), 0, "",
          Banner + "Done.\n", PrintOneImage},
-        {"file-size limit", {"IN.BAS", "OUT.IMG", "KW.BIN"}, noRoom, 9, Banner + failed, "", ""},
-        {"close fails", {"IN.BAS", "OUT.IMG", "KW.BIN"}, failingClose, 9, Banner + failed, "",
+        {"file-size limit", {"IN.BAS", "OUT.IMG", "KW.BIN"}, FileSizeLimit(0), 9, Banner + failed, "", ""},
+        {"close fails", {"IN.BAS", "OUT.IMG", "KW.BIN"}, FailingCloses(), 9, Banner + failed, "",
          PrintOneImage},
     };
     for (const CommandCase &test : cases)

@@ -20,15 +20,60 @@ const char *const BannerText =
 
 const std::string CorpusFolder = SOURCE_ROOT "/../shared/corpus";
 
-#ifdef FAILING_CLOSE_PATH
-const char *const FailingClose = FAILING_CLOSE_PATH;
-#else
-const char *const FailingClose = "";
-#endif
+namespace {
 
+// The library that makes the close fail, preloaded, also into a sanitizer
+// build.
 std::vector<std::string> FailingCloseEnvironment()
 {
-    return {"LD_PRELOAD=" + std::string(FailingClose), "ASAN_OPTIONS=verify_asan_link_order=0"};
+    return {"LD_PRELOAD=" FAILING_CLOSE_PATH, "ASAN_OPTIONS=verify_asan_link_order=0"};
+}
+
+}  // namespace
+
+RunSetup Input(const std::string &bytes)
+{
+    RunSetup setup;
+    setup.input = bytes;
+    return setup;
+}
+
+RunSetup InputFrom(const std::string &name)
+{
+    RunSetup setup;
+    setup.inputFrom = name;
+    return setup;
+}
+
+RunSetup OutputOn(const std::string &name, bool failingClose)
+{
+    RunSetup setup;
+    setup.outputOn = name;
+    if (failingClose)
+        setup.environment = FailingCloseEnvironment();
+    return setup;
+}
+
+RunSetup FileSizeLimit(long long bytes, const std::string &outputOn)
+{
+    RunSetup setup;
+    setup.fileSizeLimit = bytes;
+    setup.outputOn = outputOn;
+    return setup;
+}
+
+RunSetup FailingCloses()
+{
+    RunSetup setup;
+    setup.environment = FailingCloseEnvironment();
+    return setup;
+}
+
+RunSetup ToTerminal()
+{
+    RunSetup setup;
+    setup.outputToTerminal = true;
+    return setup;
 }
 
 std::vector<std::string> CorpusListings()

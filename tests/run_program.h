@@ -50,12 +50,17 @@ RunResult RunProgram(const std::string &program, const std::string &dir,
 RunResult RunLexicrunch(const std::string &dir, const std::vector<std::string> &args,
                         const RunSetup &setup = {});
 
-// The library that makes the close of a regular file opened for writing
-// fail with EIO, as a full disk or a lost server can: LD_PRELOAD=it.
-extern const char *const FailingClose;
-
-// The environment that preloads FailingClose, also into a sanitizer build.
-std::vector<std::string> FailingCloseEnvironment();
+// The setups of one kind each: standard input's bytes, standard input the
+// file name, standard output the file name (its close failing with
+// failingClose), a file-size limit, the close of every regular file opened
+// for writing failing with EIO as a full disk or a lost server can make it,
+// and standard output a terminal.
+RunSetup Input(const std::string &bytes);
+RunSetup InputFrom(const std::string &name);
+RunSetup OutputOn(const std::string &name, bool failingClose = false);
+RunSetup FileSizeLimit(long long bytes, const std::string &outputOn = "");
+RunSetup FailingCloses();
+RunSetup ToTerminal();
 
 extern const char *const BannerText;
 

@@ -190,20 +190,18 @@ TEST(WindowsOutput, StandardStreamsInBinary)
     // feed in standard input is not taken for a line's end twice.
     TempDir dir;
     WritePrintOne(dir.Path());
-    RunSetup listing;
-    listing.input = "10 PRINT 1\r\n20 PRINT 1\n";
     const struct {
         std::vector<std::string> args;
-        const RunSetup *setup;
+        RunSetup setup;
         const char *output;
     } cases[] = {
-        {{"IN.BAS", "-", "KW.BIN"}, nullptr, "09 80 0A 00 80 20 31 00"},
-        {{"-q", "-", "-", "KW.BIN"}, &listing, "09 80 0A 00 80 20 31 00 11 80 14 00 80 20 31 00"},
+        {{"IN.BAS", "-", "KW.BIN"}, {}, "09 80 0A 00 80 20 31 00"},
+        {{"-q", "-", "-", "KW.BIN"}, Input("10 PRINT 1\r\n20 PRINT 1\n"),
+         "09 80 0A 00 80 20 31 00 11 80 14 00 80 20 31 00"},
     };
     for (const auto &test : cases) {
         SCOPED_TRACE(test.args[1]);
-        RunResult got = RunUnderWine(Lexicrunch, dir.Path(), test.args,
-                                     test.setup ? *test.setup : RunSetup{});
+        RunResult got = RunUnderWine(Lexicrunch, dir.Path(), test.args, test.setup);
         EXPECT_EQ(got.status, 0);
         EXPECT_EQ(Hex(got.output), test.output);
     }
@@ -323,9 +321,7 @@ TEST(WindowsCompanions, StandardStreamsInBinary)
         WriteBytes(dir.File("IMG"), ImageOf({{10, FromHex("80 20 31")}}));
         WriteBytes(dir.File("KW.BIN"), SmallTable());
         WriteBytes(dir.File("LIST.TXT"), list);
-        RunSetup setup;
-        setup.input = test.input;
-        RunResult got = RunUnderWine(test.program, dir.Path(), test.args, setup);
+        RunResult got = RunUnderWine(test.program, dir.Path(), test.args, Input(test.input));
         EXPECT_EQ(got.status, 0) << got.errors;
         EXPECT_EQ(Hex(got.output), Hex(test.output));
     }
