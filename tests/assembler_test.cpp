@@ -25,10 +25,16 @@ void Reset(const std::string &table)
     ResetAssembler();
 }
 
-void Feed(const std::string &listing)
+// The bytes, one by one, to ProcessChar, or with escapes to ProcessEscapedChar.
+void Feed(const std::string &listing, bool escapes = false)
 {
-    for (char c : listing)
-        ProcessChar(static_cast<unsigned int>(static_cast<unsigned char>(c)));
+    for (char c : listing) {
+        unsigned int b = static_cast<unsigned char>(c);
+        if (escapes)
+            ProcessEscapedChar(b);
+        else
+            ProcessChar(b);
+    }
 }
 
 struct CrunchCase {
@@ -234,17 +240,6 @@ const RunCase RunCases[] = {
     {"escapes: after one that is none", "10 {#4X", " B", true, 2, true},
 };
 
-void FeedAs(bool escapes, const std::string &bytes)
-{
-    for (char c : bytes) {
-        unsigned int b = static_cast<unsigned char>(c);
-        if (escapes)
-            ProcessEscapedChar(b);
-        else
-            ProcessChar(b);
-    }
-}
-
 TEST(Assembler, TakesRunsOfCharactersAsByteByByte)
 {
     for (const RunCase &test : RunCases) {
@@ -252,12 +247,12 @@ TEST(Assembler, TakesRunsOfCharactersAsByteByByte)
         std::string alone;
         if (test.completes) {
             Reset(Worked);
-            FeedAs(test.escapes, test.before + test.bytes + "\n");
+            Feed(test.before + test.bytes + "\n", test.escapes);
             alone = Hex(ProgramBuffer, GetProgramSize());
         }
 
         Reset(Worked);
-        FeedAs(test.escapes, test.before);
+        Feed(test.before, test.escapes);
         Byte lastBefore = LastChar;
         const Byte *bytes = reinterpret_cast<const Byte *>(test.bytes.data());
         unsigned int count = static_cast<unsigned int>(test.bytes.size());
@@ -266,7 +261,7 @@ TEST(Assembler, TakesRunsOfCharactersAsByteByByte)
         EXPECT_EQ(LastChar, taken == 0 ? lastBefore : bytes[taken - 1]);
         if (!test.completes)
             continue;
-        FeedAs(test.escapes, test.bytes.substr(taken) + "\n");
+        Feed(test.bytes.substr(taken) + "\n", test.escapes);
         EXPECT_EQ(Hex(ProgramBuffer, GetProgramSize()), alone);
     }
 }

@@ -63,7 +63,7 @@ void Check(const Case &test)
     EXPECT_EQ(FilesIn(dir.Path()), expected);
 }
 
-const std::string Version = PROJECT_VERSION_TEXT;
+const std::string Version = PROJECT_VERSION;
 
 TEST(Companions, Options)
 {

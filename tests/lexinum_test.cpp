@@ -189,7 +189,7 @@ TEST(Lexinum, CommandLineAndFiles)
         "Numbers the lines of a source and puts the numbers of its labels in,\n"
         "or turns the program that a listing makes back into a source with labels.\n";
     const ProgramRun cases[] = {
-        {"version", {"--version"}, "", 0, "lexinum " PROJECT_VERSION_TEXT "\n", "", nullptr},
+        {"version", {"--version"}, "", 0, "lexinum " PROJECT_VERSION "\n", "", nullptr},
         {"forward", {"S.TXT", "OUT.TXT", "KW.BIN"}, "", 0, "", "", "10 PRINT 1\n20 GOTO 10\n"},
         {"from standard input to standard output", {"--start", "5", "-", "-", "KW.BIN"},
          "@a: X\nGOTO @a\n", 0, "5 X\n15 GOTO 5\n", "", nullptr},
