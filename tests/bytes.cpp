@@ -76,6 +76,11 @@ std::string SmallTable()
     return FromHex("D0 52 49 4E 54 C7 4F 54 4F C7 4F D2 45 4D 80");
 }
 
+std::string SmallList()
+{
+    return "PRINT\nGOTO\nGO\nREM\n";
+}
+
 std::string WorkedTable()
 {
     return KeywordTable(Join(Join({"PRINT", "GOTO", "REM", "'"}, NumberedKeywords("Z", 5, 139)),
@@ -152,4 +157,9 @@ void WritePrintOne(const std::string &folder)
 {
     WriteBytes(folder + "/IN.BAS", "10 PRINT 1\n");
     WriteBytes(folder + "/KW.BIN", SmallTable());
+}
+
+std::string PrintOneImage()
+{
+    return ImageOf({{10, FromHex("80 20 31")}});
 }

@@ -42,6 +42,7 @@ std::vector<std::string> Join(std::vector<std::string> first, const std::vector<
 
 // The keyword tables the tests share.
 std::string SmallTable();    // PRINT 80, GOTO 81, GO 82, REM 83, in bytes
+std::string SmallList();     // the keyword list that compiles to SmallTable()
 std::string WorkedTable();   // PRINT 80, GOTO 81, REM 82, ' 83, Z005 to Z139, SQR 0B
 
 // A program's lines in the order of its records: number, crunched text.
@@ -63,6 +64,8 @@ std::string ReadBytes(const std::string &path);
 void WriteBytes(const std::string &path, const std::string &bytes);
 
 // IN.BAS holding "10 PRINT 1" and KW.BIN holding SmallTable() in folder: the
-// smallest run that crunches a keyword, to image 09 80 0A 00 80 20 31 00.
+// smallest run that crunches a keyword, to PrintOneImage(),
+// 09 80 0A 00 80 20 31 00.
 void WritePrintOne(const std::string &folder);
+std::string PrintOneImage();
 #endif

@@ -10,7 +10,7 @@
 namespace {
 
 const char *const OldOutput = "an earlier output\n";
-const std::string List = "PRINT\nGOTO\nGO\nREM\n";    // compiles to SmallTable()
+const std::string List = SmallList();
 const std::string Listing = "10 PRINT 1\n";
 
 enum Program { Lexikeys, Lexilist };
@@ -28,8 +28,8 @@ void LayOut(const TempDir &dir)
     WriteBytes(dir.File("LIST.TXT"), List);
     WriteBytes(dir.File("-x.txt"), List);
     WriteBytes(dir.File("KW.BIN"), SmallTable());
-    WriteBytes(dir.File("IMG"), ImageOf({{10, FromHex("80 20 31")}}));
-    WriteBytes(dir.File("-x.img"), ImageOf({{10, FromHex("80 20 31")}}));
+    WriteBytes(dir.File("IMG"), PrintOneImage());
+    WriteBytes(dir.File("-x.img"), PrintOneImage());
     WriteBytes(dir.File("OUT"), OldOutput);
     WriteBytes(dir.File("STDOUT"), "");
 }
@@ -121,7 +121,7 @@ TEST(Companions, Help)
 
 TEST(Companions, StandardStreams)
 {
-    const std::string image = ImageOf({{10, FromHex("80 20 31")}});
+    const std::string image = PrintOneImage();
     const Case cases[] = {
         {"a list from standard input", Lexikeys, {"-", "OUT"}, Input(List), 0, "", "",
          {{"OUT", SmallTable()}}},
@@ -180,7 +180,7 @@ TEST(Companions, EndlessInputs)
 // The bounds are the largest file there can be, not one byte less.
 TEST(Companions, BoundsAreExact)
 {
-    const std::string image = ImageOf({{10, FromHex("80 20 31")}});
+    const std::string image = PrintOneImage();
     std::string fullList = "\xEF\xBB\xBF";
     for (int line = 1; line <= 255; line++)
         fullList += std::string(254, 'K') + "\r\n";

@@ -232,13 +232,12 @@ struct StreamCase {
     const char *image;         // OUT.IMG afterwards, hexadecimal; null: unchanged
 };
 
-const std::string PrintOne = FromHex("09 80 0A 00 80 20 31 00");
 const StreamCase StreamCases[] = {
     {"listing from standard input", "- OUT.IMG KW.BIN", true, false, 0,
      BannerText + std::string("Done.\n"), "", "09 80 0A 00 80 20 31 00"},
-    {"image to standard output", "IN.BAS - KW.BIN", false, false, 0, PrintOne,
+    {"image to standard output", "IN.BAS - KW.BIN", false, false, 0, PrintOneImage(),
      BannerText + std::string("Done.\n"), nullptr},
-    {"both", "-q - - KW.BIN", true, false, 0, PrintOne, "", nullptr},
+    {"both", "-q - - KW.BIN", true, false, 0, PrintOneImage(), "", nullptr},
     {"image to the console", "IN.BAS - KW.BIN", false, true, 8, "",
      BannerText + std::string("Can't write output file.\n"
                               "lexicrunch: standard output is a terminal, and an image is no "

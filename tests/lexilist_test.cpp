@@ -739,7 +739,7 @@ TEST(Lexilist, CommandLineAndFiles)
     for (const CommandCase &test : cases) {
         SCOPED_TRACE(test.name);
         TempDir dir;
-        const std::string image = ImageOf({{10, FromHex("80 20 31")}});
+        const std::string image = PrintOneImage();
         WriteBytes(dir.File("IMG"), image);
         WriteBytes(dir.File("ODD.IMG"), ImageOf({{10, FromHex("9A")}}));
         WriteBytes(dir.File("TWICE.IMG"), image + ImageOf({{10, FromHex("80 20 31")}}, 0x8009));
@@ -776,16 +776,16 @@ TEST(Lexilist, RefusesKeywordFilesThatLexicrunchRefuses)
         int lexicrunchStatus;
     } cases[] = {
         {"names slipped: the listing for the keyword file", {"IMG", "KW.BIN", "K.BIN"}, "10 PRINT 1\n", 23},
-        {"an image", {"IMG", "LIST.BAS", "K.BIN"}, ImageOf({{10, FromHex("80 20 31")}}), 23},
-        {"a keyword list", {"IMG", "LIST.BAS", "K.BIN"}, "PRINT\nGOTO\nGO\nREM\n", 23},
+        {"an image", {"IMG", "LIST.BAS", "K.BIN"}, PrintOneImage(), 23},
+        {"a keyword list", {"IMG", "LIST.BAS", "K.BIN"}, SmallList(), 23},
         {"a NUL inside an entry", {"IMG", "LIST.BAS", "K.BIN"}, FromHex("D0 52 49 00 4E 54 80"), 23},
         {"empty", {"IMG", "LIST.BAS", "K.BIN"}, "", 7},
-        {"the default keyword file an image", {"IMG", "LIST.BAS"}, ImageOf({{10, FromHex("80 20 31")}}), 23},
+        {"the default keyword file an image", {"IMG", "LIST.BAS"}, PrintOneImage(), 23},
     };
     for (const auto &test : cases) {
         SCOPED_TRACE(test.name);
         TempDir dir;
-        WriteBytes(dir.File("IMG"), ImageOf({{10, FromHex("80 20 31")}}));
+        WriteBytes(dir.File("IMG"), PrintOneImage());
         WriteBytes(dir.File("KW.BIN"), SmallTable());
         WriteBytes(dir.File("LIST.BAS"), OldListing);
         WriteBytes(dir.File("IN.BAS"), "10 PRINT 1\n");

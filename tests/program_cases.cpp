@@ -112,7 +112,7 @@ std::vector<ProgramCase> MakeCases()
     for (size_t at = 0; (at = crlf.find('\n', at)) != std::string::npos; at += 2)
         crlf.insert(at, "\r");
     // for the rows at the end, where the 16-bit widths are at stake
-    const std::string printOne = ImageOf({{10, FromHex("80 20 31")}});
+    const std::string printOne = PrintOneImage();
     const std::string high = ImageOf({{32768, "A"}, {40000, "B"}, {65535, "C"}});
     const std::string noMemory = "Can't allocate the memory for keyword file.\n";
     const std::string cantOpen = "Can't open the input file.\n";
@@ -138,7 +138,7 @@ std::vector<ProgramCase> MakeCases()
                     ImageOf({{10, "A20 B"}}), NamedKeywordFile, small},
                    "IN.BAS:1:5: warning: a carriage return without a line feed joins two lines\n"),
         WithErrors({"Ctrl-Z in the first block is dropped", "10 PR\x1AINT 1\n", 0, "Done.\n",
-                    ImageOf({{10, FromHex("80 20 31")}}), NamedKeywordFile, small},
+                    printOne, NamedKeywordFile, small},
                    "IN.BAS:1:6: warning: 1 byte dropped: a control byte 0x1A\n"),
         {"Ctrl-Z after Ctrl-Z ends the listing", "10 A\n\x1A\x1A" "20 B\n", 0, "Done.\n",
          ImageOf({{10, "A"}}), NamedKeywordFile, small},
@@ -155,7 +155,7 @@ std::vector<ProgramCase> MakeCases()
                     ImageOf({{10, "PRINT 1"}}), NoKeywordFile},
                    "lexicrunch: warning: no keywords.bin here: converted without keywords\n"),
         {"default keyword file", "10 PRINT 1\n", 0, "Done.\n",
-         ImageOf({{10, FromHex("80 20 31")}}), DefaultKeywordFile, small},
+         printOne, DefaultKeywordFile, small},
         WithErrors({"only a space separates", "20X\n50PRINT X\n60\tPRINT\t1\n90  PRINT\n", 0,
                     "Done.\n",
                     ImageOf({{20, "X"}, {50, FromHex("80 20 58")}, {60, FromHex("80 31")},
@@ -351,7 +351,7 @@ std::vector<ProgramCase> MakeCases()
         {"image of more than 256 start bytes as the keyword file", "10 PRINT 1\n", 23, noTable, "",
          NamedKeywordFile, bigImage},
         {"keyword list as the keyword file", "10 PRINT 1\n", 23, noTable, "", NamedKeywordFile,
-         "PRINT\nGOTO\nGO\nREM\n"},
+         SmallList()},
         {"last two names swapped", "10 PRINT 1\n", 23, noTable, "", SwappedNames, small},
         {"NUL inside an entry", "10 PRINT 1\n", 23, noTable, "", NamedKeywordFile,
          FromHex("D0 52 49 00 4E 54 C7 4F 54 4F 80")},

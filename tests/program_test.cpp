@@ -133,7 +133,7 @@ TEST(ConsoleFiles, SameFileByAnyName)
         EXPECT_EQ(result.status, test.status);
         EXPECT_EQ(result.output, BannerText + std::string(test.message));
         if (test.status == 0)
-            files["OUT.IMG"] = FromHex("09 80 0A 00 80 20 31 00");
+            files["OUT.IMG"] = PrintOneImage();
         EXPECT_EQ(FilesIn(dir.Path()), files);
         struct stat status;
         ASSERT_EQ(stat(dir.File("OUT.IMG").c_str(), &status), 0);
@@ -241,7 +241,7 @@ void ExpectRun(const CommandCase &test)
 
 const std::string Banner = BannerText;
 const std::string Usage = UsageText("LEXICRUNCH");
-const char *const PrintOneImage = "09 80 0A 00 80 20 31 00";
+const char *const PrintOneHex = "09 80 0A 00 80 20 31 00";   // PrintOneImage()
 
 TEST(CommandLine, OptionsComeBeforeTheNames)
 {
@@ -257,7 +257,7 @@ TEST(CommandLine, OptionsComeBeforeTheNames)
          Banner + "Options come before the names: -q\n" + Usage, "", nullptr},
         {"keyword file from standard input", {"IN.BAS", "OUT.IMG", "-"}, {}, 2,
          Banner + "The keyword file can't be standard input: -\n" + Usage, "", nullptr},
-        {"quiet", {"-q", "IN.BAS", "OUT.IMG", "KW.BIN"}, {}, 0, "", "", PrintOneImage},
+        {"quiet", {"-q", "IN.BAS", "OUT.IMG", "KW.BIN"}, {}, 0, "", "", PrintOneHex},
         {"quiet at length, wrong count", {"--quiet", "IN.BAS"}, {}, 2, Usage, "", nullptr},
         {"quiet without warnings", {"-q", "TAB.BAS", "OUT.IMG"}, {}, 0, "", "",
          "07 80 0A 00 41 00"},
@@ -268,7 +268,7 @@ TEST(CommandLine, OptionsComeBeforeTheNames)
         {"quiet error", {"-q", "BAD.BAS", "OUT.IMG", "KW.BIN"}, {}, 10,
          "Missing line number after line:0\n", "BAD.BAS:1:1: A\n", nullptr},
         {"a name that begins with -", {"--", "-X.BAS", "OUT.IMG", "KW.BIN"}, {}, 0,
-         Banner + "Done.\n", "", PrintOneImage},
+         Banner + "Done.\n", "", PrintOneHex},
         {"-- then -- as a name", {"--", "--", "OUT.IMG", "KW.BIN"}, {}, 1,
          Banner + "Can't open the input file.\n", "", nullptr},
     };
@@ -282,11 +282,11 @@ TEST(CommandLine, StandardStreams)
 {
     const CommandCase cases[] = {
         {"listing from standard input", {"-", "OUT.IMG", "KW.BIN"}, Input("10 PRINT 1\n"), 0,
-         Banner + "Done.\n", "", PrintOneImage},
+         Banner + "Done.\n", "", PrintOneHex},
         {"its places", {"-", "OUT.IMG", "KW.BIN"}, Input("10 A\n\tX\n"), 10,
          Banner + "Missing line number after line:10\n",
          "<stdin>:2:1: warning: 1 byte dropped: a tab\n<stdin>:2:1: {#09}X\n", nullptr},
-        {"image to standard output", {"IN.BAS", "-", "KW.BIN"}, {}, 0, FromHex(PrintOneImage),
+        {"image to standard output", {"IN.BAS", "-", "KW.BIN"}, {}, 0, PrintOneImage(),
          Banner + "Done.\n", nullptr},
         {"both", {"-q", "-", "-", "KW.BIN"}, Input("20 PRINT 1\n"), 0,
          FromHex("09 80 14 00 80 20 31 00"), "", nullptr},
@@ -315,10 +315,10 @@ TEST(ConsoleFaults, OutputsThatCantTakeTheImage)
         {"standard output on the keyword file", {"IN.BAS", "-", "KW.BIN"}, OutputOn("KW.BIN"), 22, "",
          Banner + "The output file is the keyword file.\n", nullptr},
         {"output named as standard output", {"IN.BAS", "/dev/stdout", "KW.BIN"}, OutputOn("OUT.IMG"), 0, "",
-         Banner + "Done.\n", PrintOneImage},
+         Banner + "Done.\n", PrintOneHex},
         {"file-size limit", {"IN.BAS", "OUT.IMG", "KW.BIN"}, FileSizeLimit(0), 9, Banner + failed, "", ""},
         {"close fails", {"IN.BAS", "OUT.IMG", "KW.BIN"}, FailingCloses(), 9, Banner + failed, "",
-         PrintOneImage},
+         PrintOneHex},
     };
     for (const CommandCase &test : cases)
         ExpectRun(test);

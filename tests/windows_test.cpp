@@ -300,7 +300,7 @@ TEST(WindowsCompanions, LexilistWritesTheSameListing)
 TEST(WindowsCompanions, StandardStreamsInBinary)
 {
     const std::string image = ImageOf({{26, "A"}, {2573, "B"}});   // 1A 00 and 0D 0A
-    const std::string list = "PRINT\nGOTO\nGO\nREM\n";
+    const std::string list = SmallList();
     const struct {
         const char *name;
         std::string program;
@@ -318,7 +318,7 @@ TEST(WindowsCompanions, StandardStreamsInBinary)
     for (const auto &test : cases) {
         SCOPED_TRACE(test.name);
         TempDir dir;
-        WriteBytes(dir.File("IMG"), ImageOf({{10, FromHex("80 20 31")}}));
+        WriteBytes(dir.File("IMG"), PrintOneImage());
         WriteBytes(dir.File("KW.BIN"), SmallTable());
         WriteBytes(dir.File("LIST.TXT"), list);
         RunResult got = RunUnderWine(test.program, dir.Path(), test.args, Input(test.input));
@@ -335,7 +335,7 @@ TEST(WindowsFiles, SameFileByAnotherDrive)
     TempDir dir;
     WritePrintOne(dir.Path());
     WriteBytes(dir.File("LIST.TXT"), "PRINT\r\nGOTO\r\nGO\r\nREM\r\n");
-    WriteBytes(dir.File("IMG"), ImageOf({{10, FromHex("80 20 31")}}));
+    WriteBytes(dir.File("IMG"), PrintOneImage());
     DriveY drive(dir.Path());
     const std::string z = OnDriveZ(dir.Path()) + "\\";
     const struct {
