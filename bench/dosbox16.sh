@@ -1,7 +1,8 @@
 #!/bin/sh
-# dosbox16.sh CYCLES - prints the sections of a DOSBox configuration for
-# timing a DOS program: core=normal at the given cycles, no window, no sound
-# and no devices beside the disk. The caller appends its [autoexec].
+# dosbox16.sh CYCLES - prints the sections of the DOSBox configuration that
+# the DOS program is timed and tested under: core=normal at the given cycles,
+# no window, no sound and no devices beside the disk. The caller appends its
+# [autoexec], and the tests a [serial] section.
 cat <<CONF
 [sdl]
 fullscreen=false

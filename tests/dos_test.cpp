@@ -27,19 +27,16 @@ const char *const TwoOutputs = "C:\\TOOLS\\TWOOUT.COM";   // a line to each outp
 const char *const Primitives = "C:\\TOOLS\\PRIMS16.COM";  // the byte primitives' checks
 const unsigned TimeLimit = 240;   // seconds for the whole DOSBox run
 
-// cycles=fixed runs short jobs faster than max; nothing makes a sound.
-const char *const DosboxConfig =
-    "[sdl]\nfullscreen=false\noutput=surface\n"
-    "[dosbox]\nmemsize=16\n"
-    "[cpu]\ncore=normal\ncycles=fixed 100000\n"
-    "[mixer]\nnosound=true\n"
-    "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
-    "[sblaster]\nsbtype=none\noplmode=none\n"
-    "[gus]\ngus=false\n"
-    "[midi]\nmpu401=none\nmididevice=none\n"
-    "[joystick]\njoysticktype=none\n"
-    "[serial]\nserial1=dummy\n"     // AUX: nothing attached, so writes fail
-    "[autoexec]\n";
+// The benchmarks' DOSBox configuration at cycles=fixed 100000, which runs
+// short jobs faster than max, with AUX attached to nothing, so that writes to
+// it fail; "" when the script gives none.
+std::string DosboxConfig()
+{
+    RunResult sections = RunProgram("/bin/sh", SOURCE_ROOT, {SOURCE_ROOT "/bench/dosbox16.sh", "fixed 100000"});
+    if (sections.status != 0 || sections.output.empty())
+        return "";
+    return sections.output + "[serial]\nserial1=dummy\n[autoexec]\n";
+}
 
 // "C007": a name for the folder or file of the nth run of its kind.
 std::string RunName(char kind, size_t n)
@@ -108,7 +105,10 @@ public:
         for (const std::string &run : batch_)
             batch += run;
         WriteBytes(drive_.File("RUN.BAT"), batch + "cd \\\r\nexit\r\n");
-        WriteBytes(host_.File("dosbox.conf"), DosboxConfig);
+        std::string config = DosboxConfig();
+        if (config.empty())
+            return "bench/dosbox16.sh gave no DOSBox configuration";
+        WriteBytes(host_.File("dosbox.conf"), config);
         // HOME: DOSBox writes its own settings there.
         std::string command = "cd " + host_.Path() + " && HOME=" + host_.Path() +
                               " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout " +
