@@ -1,7 +1,7 @@
-// files.h - the file work that the companion tools (lexikeys, lexilist)
-// share: a file read whole up to a bound, a file written whole with every
-// fault said, and StreamName (-) for the standard streams, as the converter
-// takes it
+// files.h - the file work that the companion tools (lexikeys, lexilist,
+// lexinum) share: a file read whole up to a bound, a file written whole with
+// every fault said, a temporary file of its own, and StreamName (-) for the
+// standard streams, as the converter takes it
 #ifndef COMPANION_FILES_H
 #define COMPANION_FILES_H
 #include <cstddef>

@@ -1,5 +1,6 @@
-// tool.h - what the companion tools (lexikeys, lexilist) share around their
-// work: the command line, the messages, and a run that no exception ends
+// tool.h - what the companion tools (lexikeys, lexilist, lexinum) share
+// around their work: the command line, the messages, and a run that no
+// exception ends
 #ifndef COMPANION_TOOL_H
 #define COMPANION_TOOL_H
 #include <string>
