@@ -197,14 +197,19 @@ const char *AfterPlace(const std::string &line, const std::set<std::string> &nam
 
 // Standard error: warnings of the program or at a place, and after a listing
 // error its place, last; none with -q.
+bool IsQuiet(const FuzzRun &run)
+{
+    return std::find(run.args.begin(), run.args.end(), "-q") != run.args.end();
+}
+
 void CheckErrors(const FuzzRun &run, const FuzzOutcome &outcome)
 {
     std::set<std::string> names = {run.listing == StreamName ? "<stdin>" : run.listing,
                                    "keywords.bin"};
     if (run.args.back() != run.output)
         names.insert(run.args.back());   // a keyword file named
-    bool quiet = std::find(run.args.begin(), run.args.end(), "-q") != run.args.end();
-    bool listingError = outcome.status >= 10 && outcome.status <= 17;
+    bool quiet = IsQuiet(run);
+    bool listingError = IsListingError(outcome.status);
     std::string errors = outcome.errors, last;
     if (run.output == StreamName)
         return;   // the messages are there too
@@ -231,10 +236,10 @@ void CheckErrors(const FuzzRun &run, const FuzzOutcome &outcome)
 
 void Check(const FuzzRun &run, const FuzzOutcome &outcome)
 {
-    bool quiet = std::find(run.args.begin(), run.args.end(), "-q") != run.args.end();
+    bool quiet = IsQuiet(run);
     if (KnownStatuses.count(outcome.status) == 0)
         Report("an unknown exit status", outcome);
-    if (outcome.ended != (outcome.status >= 10 && outcome.status <= 17))
+    if (outcome.ended != IsListingError(outcome.status))
         Report("a status ended from the wrong place", outcome);
     if (outcome.created != (outcome.status == 0 || outcome.status == 9))
         Report("the output file opened on a failure before writing", outcome);

@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     run.files.push_back({"IN.BAS", outcome.text});
     FuzzOutcome converted = RunConversion(run);
-    if (converted.status >= 10 && converted.status <= 17)
+    if (IsListingError(converted.status))
         Broken(("lexicrunch refuses the listing: " + converted.printed).c_str(), parts.rest, outcome.text);
     return 0;
 }

@@ -59,6 +59,12 @@ struct FuzzOutcome {
     std::string written;              // what it holds afterwards (standard output for "-")
 };
 
+// A fault in the listing, statuses 10 to 17, which ends the run from inside.
+inline bool IsListingError(int status)
+{
+    return status >= 10 && status <= 17;
+}
+
 // Runs Convert on the files and arguments of run. Aborts when the program
 // breaks a rule of the platform: a second file open at once, a second heap
 // block, a handle used after closing, a message format that doesn't take
