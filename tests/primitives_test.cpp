@@ -7,73 +7,11 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "plain_loops.h"
 
 namespace {
 
 const unsigned Longest = 80;   // five 16-byte steps, two 32-byte blocks and a tail
-
-unsigned HighBits(const Byte *from, unsigned count)
-{
-    unsigned high = 0;
-    for (unsigned k = 0; k < count; k++)
-        high += from[k] >> 7;
-    return high;
-}
-
-unsigned NthHigh(const Byte *from, unsigned count, unsigned nth)
-{
-    for (unsigned k = 0; k < count && nth != 0; k++)
-        if ((from[k] & 0x80) != 0 && --nth == 0)
-            return k;
-    return count;
-}
-
-unsigned Capital(unsigned c)
-{
-    return c >= 'a' && c <= 'z' ? c - 0x20 : c;
-}
-
-// The entry walk by whole entries: an entry is a byte from 0x80 and the
-// bytes below 0x80 after it, up to the next such byte or the count.
-unsigned EntryOf(const Byte *from, unsigned count, const char *text)
-{
-    unsigned first = Capital(static_cast<unsigned char>(text[0])) | 0x80;
-    for (unsigned at = 0; at < count; at++) {
-        if (from[at] != first)
-            continue;
-        unsigned end = at + 1;
-        while (end < count && from[end] < 0x80)
-            end++;
-        unsigned agreed = 1;
-        while (at + agreed < end && text[agreed] != 0 &&
-               from[at + agreed] == Capital(static_cast<unsigned char>(text[agreed])))
-            agreed++;
-        if (at + agreed == end)
-            return end < count ? at : count;   // whole, and complete only before another entry
-        if (text[agreed] == 0)
-            return count;                      // the text ends inside the entry
-    }
-    return count;
-}
-
-// The record walk as a plain loop: records of a four-byte head whose last two
-// bytes are the key, then a text ended by a zero byte.
-unsigned SkipBelow(const Byte *from, unsigned count, unsigned key, unsigned *last)
-{
-    unsigned at = 0;
-    for (;;) {
-        if (count - at < 5)
-            return at;
-        unsigned stored = from[at + 2] | from[at + 3] << 8;
-        unsigned end = at + 4;
-        while (end < count && from[end] != 0)
-            end++;
-        if (stored == 0 || stored >= key || end == count)
-            return at;
-        *last = at;
-        at = end + 1;
-    }
-}
 
 // Records with the given keys and text lengths, then zeros up to size bytes
 // if they are fewer.
@@ -131,19 +69,13 @@ TEST(Primitives, CountsAndFindsHighBytes)
 
 TEST(Primitives, FindsTheEntryOfATextAtEveryCount)
 {
-    // Entries cut off by the count at every place, bytes before the first
-    // entry, a zero byte, entries that begin alike, and letters and the
-    // characters beside them in either case.
-    const char entries[] = "AB\xD0RINT\xC7OTO\xC7O\xD2" "EMARK\xD2" "EM\xC1 B\xDB\xC0\xC1\x00\xC3X\xDA\x80"
-                           "\xA7\xC1\x80";
-    const std::string table(entries, sizeof entries - 1);
-    const char *const texts[] = {"print a", "PRINTER", "PRINT", "PRIN", "GOTO 10", "GOSUB", "GO",
-                                 "GO\0TO", "REM", "REMARK", "rem X", "X=1", "{", "`", "[", "@", "a b",
-                                 "A", "A C", "\xC1", "C", "cx", "Z", "'", "'x"};
-    const Byte *bytes = reinterpret_cast<const Byte *>(table.data());
-    for (unsigned count = 0; count <= table.size(); count++)
-        for (const char *text : texts) {
-            SCOPED_TRACE(testing::Message() << "count " << count << ", text " << text);
+    char entries[64], text[16];
+    unsigned size = Marked(MarkedEntries, entries);
+    const Byte *bytes = reinterpret_cast<const Byte *>(entries);
+    for (unsigned count = 0; count <= size; count++)
+        for (const char *marked : MarkedTexts) {
+            Marked(marked, text);
+            SCOPED_TRACE(testing::Message() << "count " << count << ", text " << marked);
             EXPECT_EQ(FindEntry(bytes, count, text), EntryOf(bytes, count, text));
         }
 }

@@ -7,6 +7,7 @@
    not part of the converter, but keeps the converter's 16-bit rules:
    declarations first, every argument as wide as its parameter. */
 #include "platform/platform.h"
+#include "tests/plain_loops.h"
 #include <stdio.h>
 
 #define Longest  140U   /* two blocks of 64 bytes and a tail */
@@ -28,45 +29,6 @@ static void Check(int holds, const char *what, unsigned int a, unsigned int b, u
     if (Failures++ < MaxShown) {
         printf(what, a, b, c);
         printf("\n");
-    }
-}
-
-static unsigned int HighBits(const Byte *from, unsigned int count)
-{
-    unsigned int k, high;
-
-    high = 0;
-    for (k = 0; k < count; k++)
-        high += (unsigned int)(from[k] >> 7);
-    return high;
-}
-
-static unsigned int NthHigh(const Byte *from, unsigned int count, unsigned int nth)
-{
-    unsigned int k;
-
-    for (k = 0; k < count && nth != 0; k++)
-        if ((from[k] & 0x80U) != 0 && --nth == 0)
-            return k;
-    return count;
-}
-
-static unsigned int SkipBelow(const Byte *from, unsigned int count, unsigned int key,
-                              unsigned int *last)
-/* Records of a four-byte head whose last two bytes are the key, then a text
-   ended by a zero byte. */
-{
-    unsigned int at, stored, end;
-
-    for (at = 0;; at = end + 1) {
-        if (count - at < 5)
-            return at;
-        stored = (unsigned int)from[at + 2] | (unsigned int)from[at + 3] << 8;
-        for (end = at + 4; end < count && from[end] != 0; end++)
-            ;
-        if (stored == 0 || stored >= key || end == count)
-            return at;
-        *last = at;
     }
 }
 
@@ -110,66 +72,14 @@ static void CountsHighBytes(void)
             }
 }
 
-static unsigned int Capital(unsigned int c)
-{
-    return c >= 0x61U && c <= 0x7AU ? c - 0x20U : c;
-}
-
-static unsigned int EntryOf(const Byte *from, unsigned int count, const char *text)
-/* By whole entries, as primitives_test.cpp: an entry is a byte from 0x80 and
-   the bytes below 0x80 after it, up to the next such byte or the count. */
-{
-    unsigned int first, at, end, agreed;
-
-    first = Capital((unsigned int)(Byte)text[0]) | 0x80U;
-    for (at = 0; at < count; at++) {
-        if (from[at] != first)
-            continue;
-        for (end = at + 1; end < count && from[end] < 0x80U; end++)
-            ;
-        for (agreed = 1; at + agreed < end && text[agreed] != 0
-                         && from[at + agreed] == Capital((unsigned int)(Byte)text[agreed]); agreed++)
-            ;
-        if (at + agreed == end)
-            return end < count ? at : count;
-        if (text[agreed] == 0)
-            return count;
-    }
-    return count;
-}
-
-static unsigned int Marked(const char *marked, char *into)
-/* The bytes of marked, ~ setting bit 7 of the next one, ^ standing for 0x80
-   and # for a zero byte, into into; answers their number. */
-{
-    unsigned int count;
-
-    for (count = 0; *marked != 0; marked++)
-        if (*marked == '~')
-            into[count++] = (char)((unsigned int)(Byte)*++marked | 0x80U);
-        else if (*marked == '^')
-            into[count++] = (char)0x80U;
-        else
-            into[count++] = *marked == '#' ? (char)0 : *marked;
-    into[count] = 0;
-    return count;
-}
-
 static void FindsEntries(void)
-/* Entries cut off by the count at every place, bytes before the first
-   entry, a zero byte, entries that begin alike, and letters and the
-   characters beside them in either case: the table and texts of
-   primitives_test.cpp. */
 {
-    static char *texts[] = { "print a", "PRINTER", "PRINT", "PRIN", "GOTO 10", "GOSUB", "GO",
-                             "GO#TO", "REM", "REMARK", "rem X", "X=1", "{", "`", "[", "@", "a b",
-                             "A", "A C", "~A", "C", "cx", "Z", "'", "'x" };
     static char entries[64], text[16];
     unsigned int size, count, t;
 
-    size = Marked("AB~PRINT~GOTO~GO~REMARK~REM~A B~[~@~A#~CX~Z^~'~A^", entries);
-    for (t = 0; t < (unsigned int)(sizeof texts / sizeof texts[0]); t++) {
-        Marked(texts[t], text);
+    size = Marked(MarkedEntries, entries);
+    for (t = 0; t < MarkedTextCount; t++) {
+        Marked(MarkedTexts[t], text);
         for (count = 0; count <= size; count++)
             Check(FindEntry((Byte *)entries, count, text) == EntryOf((Byte *)entries, count, text),
                   "FindEntry: count %u, text %u", count, t, 0U);
