@@ -44,12 +44,6 @@ std::string RunName(char kind, size_t n)
     return kind + Numbered("%03u", static_cast<unsigned>(n));
 }
 
-std::string DosPath(std::string path)
-{
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
-}
-
 // Runs of the DOS programs, all made by one DOSBox start: each is typed in a
 // folder of drive C:, and its standard output, exit status and, where asked
 // for, standard error are kept in C:\RES. A batch file recovers the status,

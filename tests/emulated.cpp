@@ -32,6 +32,12 @@ std::string UpperName(std::string name)
     return name;
 }
 
+std::string DosPath(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
 std::map<std::string, std::string> FilesByUpperName(const std::string &folder)
 {
     std::map<std::string, std::string> files;

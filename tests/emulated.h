@@ -19,6 +19,9 @@ std::set<std::string> NamesIn(const std::string &folder);
 // name in upper case, as DOS and Windows take a file name.
 std::string UpperName(std::string name);
 
+// path with backslashes for its slashes, as DOS and Windows write a path.
+std::string DosPath(std::string path);
+
 // FilesIn with the names in upper case: DOS and Windows names carry no case,
 // and DOSBox makes a new file's name upper case on the host.
 std::map<std::string, std::string> FilesByUpperName(const std::string &folder);

@@ -280,7 +280,7 @@ TEST(Lexinum, StandardInputPassesThroughAFileOfItsOwn)
 
 // lexicrunch's image of a listing (with --escapes when asked), or "" when it
 // refuses it.
-std::string ImageOf(const TempDir &dir, const std::string &listing, const std::string &keywords,
+std::string Converted(const TempDir &dir, const std::string &listing, const std::string &keywords,
                     bool escapes = false)
 {
     WriteBytes(dir.File("IN.BAS"), listing);
@@ -324,7 +324,7 @@ std::string Canonical(const std::string &source)
 void ExpectRenumberedAlike(const std::string &listing, const std::string &keywords)
 {
     TempDir dir;
-    std::string image = ImageOf(dir, listing, keywords);
+    std::string image = Converted(dir, listing, keywords);
     if (image.empty() || image == std::string(1, '\0'))
         return;                       // lexicrunch refuses it, or no lines
     WriteBytes(dir.File("IN.BAS"), listing);
@@ -332,10 +332,9 @@ void ExpectRenumberedAlike(const std::string &listing, const std::string &keywor
     ASSERT_EQ(renumbered.status, 0) << renumbered.errors;
     if (renumbered.errors.find("isn't there") != std::string::npos)
         return;                       // a jump to no line may name one once renumbered
-    EXPECT_EQ(renumbered.errors.find("holds escapes") != std::string::npos,
-              ReadBytes(dir.File("NEW.BAS")).find("{#") != std::string::npos);
     bool escapes = renumbered.errors.find("holds escapes") != std::string::npos;
-    std::string again = ImageOf(dir, ReadBytes(dir.File("NEW.BAS")), keywords, escapes);
+    EXPECT_EQ(escapes, ReadBytes(dir.File("NEW.BAS")).find("{#") != std::string::npos);
+    std::string again = Converted(dir, ReadBytes(dir.File("NEW.BAS")), keywords, escapes);
     ASSERT_NE(again, "") << "lexicrunch refuses the renumbered listing";
     std::vector<unsigned> numbers = NumbersOf(again);
     ASSERT_EQ(numbers.size(), NumbersOf(image).size());
@@ -381,13 +380,13 @@ TEST(Lexinum, StandsInFrontOfLexicrunch)
         SCOPED_TRACE(name);
         TempDir dir;
         std::string listing = ReadBytes(CorpusFolder + "/" + name);
-        std::string image = ImageOf(dir, listing, keywords);
+        std::string image = Converted(dir, listing, keywords);
         if (image.empty())
             continue;
         WriteBytes(dir.File("IN.SRC"), listing);
         RunResult forward = RunProgram(LEXINUM_PATH, dir.Path(), {"IN.SRC", "NEW.BAS", "KW.BIN"});
         ASSERT_EQ(forward.status, 0) << forward.errors;
-        EXPECT_EQ(Hex(ImageOf(dir, ReadBytes(dir.File("NEW.BAS")), keywords)), Hex(image));
+        EXPECT_EQ(Hex(Converted(dir, ReadBytes(dir.File("NEW.BAS")), keywords)), Hex(image));
     }
 }
 

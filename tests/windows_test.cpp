@@ -67,9 +67,7 @@ RunResult RunUnderWine(const std::string &program, const std::string &dir,
 // path as Wine's drive Z:, the root folder, names it.
 std::string OnDriveZ(const std::string &path)
 {
-    std::string name = "Z:" + path;
-    std::replace(name.begin(), name.end(), '/', '\\');
-    return name;
+    return "Z:" + DosPath(path);
 }
 
 // The drive Y: of the Wine prefix, a second name for folder while it lasts.
