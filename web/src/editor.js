@@ -7,7 +7,7 @@ import {
   Decoration, EditorView, MatchDecorator, ViewPlugin, drawSelection, highlightActiveLine,
   highlightActiveLineGutter, highlightSpecialChars, keymap, lineNumbers,
 } from '@codemirror/view';
-import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
+import { defaultKeymap, history, historyKeymap, insertNewline } from '@codemirror/commands';
 import { lintGutter, setDiagnostics } from '@codemirror/lint';
 import { byteColumnOffset } from './text.js';
 
@@ -23,9 +23,9 @@ const listingHighlight = ViewPlugin.define((view) => ({
   },
 }), { decorations: (plugin) => plugin.decorations });
 
-// An editor in parent holding text; onRun is called for Ctrl+Enter (or
-// Cmd+Enter), onChange after every change of the text.
-export function createEditor(parent, { text = '', label, listing = false, onRun, onChange }) {
+// An editor in parent holding text, labelled label, the listing's marks
+// with listing; onChange is called after every change of the text.
+export function createEditor(parent, { text = '', label, listing = false, onChange }) {
   const extensions = [
     EditorState.lineSeparator.of('\n'),
     lineNumbers(),
@@ -35,8 +35,9 @@ export function createEditor(parent, { text = '', label, listing = false, onRun,
     history(),
     drawSelection(),
     highlightActiveLine(),
-    keymap.of([{ key: 'Mod-Enter', run: () => { onRun?.(); return true; } }, ...defaultKeymap,
-      ...historyKeymap]),
+    // Enter puts in a line feed and nothing else: the indentation that an
+    // editor copies would be bytes of the next line.
+    keymap.of([{ key: 'Enter', run: insertNewline }, ...defaultKeymap, ...historyKeymap]),
     EditorView.contentAttributes.of({ 'aria-label': label, spellcheck: 'false' }),
     EditorView.updateListener.of((update) => { if (update.docChanged) onChange?.(); }),
   ];

@@ -23,6 +23,23 @@ const state = {
   image: null,         // the image drawn: { bytes, name, converted }
 };
 
+// Runs work, an answer to something the user did. The body's data-busy says
+// how many are under way and data-done how many have finished, for scripts
+// that wait for the page.
+let busy = 0, done = 0;
+async function act(work) {
+  document.body.dataset.busy = ++busy;
+  try {
+    await work();
+  } finally {
+    document.body.dataset.busy = --busy;
+    document.body.dataset.done = ++done;
+  }
+}
+
+// An event's handler that runs as one act.
+const acting = (work) => (...args) => act(() => work(...args));
+
 function element(tag, className, text) {
   const made = document.createElement(tag);
   if (className) made.className = className;
@@ -114,7 +131,7 @@ async function renumber(way) {
   showRun(result);
   showListingMessages(result);
   if (result.text) {
-    putIntoEditor(result.text, result.textName);
+    putIntoEditor(result.text, way === 'renumber' ? listingName() : result.textName);
     markMessages(listingEditor, [], state.encoding);
   }
 }
@@ -245,11 +262,16 @@ function tableEdited() {
       : state.table.name;
     state.table = { kind: 'list', name, list: '' };
   }
+  if (tableTimer === undefined) document.body.dataset.busy = ++busy;   // the compilation to come
   clearTimeout(tableTimer);
-  tableTimer = setTimeout(async () => {
-    state.table.list = textOf(tableEditor);
-    rememberChoice(state.table);
-    await compileList();
+  tableTimer = setTimeout(() => {
+    tableTimer = undefined;
+    document.body.dataset.busy = --busy;
+    act(async () => {
+      state.table.list = textOf(tableEditor);
+      rememberChoice(state.table);
+      await compileList();
+    });
   }, 250);
 }
 
@@ -277,11 +299,11 @@ async function readFile(file) {
 
 function chooser(button, input, kind) {
   $(button).addEventListener('click', () => $(input).click());
-  $(input).addEventListener('change', async () => {
+  $(input).addEventListener('change', acting(async () => {
     const [file] = $(input).files;
     if (file) await opens[kind](await readFile(file), file.name);
     $(input).value = '';
-  });
+  }));
 }
 
 // What a file dropped outside the three panels is, by its name.
@@ -299,37 +321,35 @@ function acceptDrops() {
   document.addEventListener('dragleave', (event) => {
     if (!event.relatedTarget) document.querySelectorAll('.dropping').forEach((p) => p.classList.remove('dropping'));
   });
-  document.addEventListener('drop', async (event) => {
+  document.addEventListener('drop', (event) => {
     event.preventDefault();
     document.querySelectorAll('.dropping').forEach((panel) => panel.classList.remove('dropping'));
     const [file] = event.dataTransfer.files;
     if (!file) return;
     const kind = panelOf(event)?.dataset.drop ?? kindByName(file.name);
-    await opens[kind](await readFile(file), file.name);
+    act(async () => opens[kind](await readFile(file), file.name));
   }, true);
 }
 
 // --- The start -------------------------------------------------------------
 
 function wire() {
-  $('convert').addEventListener('click', convert);
+  $('convert').addEventListener('click', acting(convert));
   document.addEventListener('keydown', (event) => {
     if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
       event.preventDefault();
-      convert();
+      act(convert);
     }
   }, true);
-  $('example-listing').addEventListener('click', () => opens.listing(encodeText(exampleListing), 'example.bas'));
+  $('example-listing').addEventListener('click', acting(() => opens.listing(encodeText(exampleListing), 'example.bas')));
   for (const way of ['number', 'unnumber', 'renumber'])
-    $(way).addEventListener('click', () => renumber(way));
-  $('download-image').addEventListener('click', () => download(state.image.bytes, state.image.name));
-  $('download-table').addEventListener('click', () => download(state.tableBytes, tableFileName()));
-  for (const option of ['lower', 'tokens', 'strict']) $(option).addEventListener('change', listImage);
-  $('list-into-editor').addEventListener('click', () => {
-    putIntoEditor(state.image.listing, state.image.listingName);
-    markMessages(listingEditor, [], state.encoding);
-  });
-  $('example-table').addEventListener('click', () => chooseTable(exampleChoice()));
+    $(way).addEventListener('click', acting(() => renumber(way)));
+  $('download-image').addEventListener('click', acting(() => download(state.image.bytes, state.image.name)));
+  $('download-table').addEventListener('click', acting(() => download(state.tableBytes, tableFileName())));
+  for (const option of ['lower', 'tokens', 'strict']) $(option).addEventListener('change', acting(listImage));
+  $('list-into-editor').addEventListener('click', acting(() => opens.listing(state.image.listing,
+    state.image.listingName)));
+  $('example-table').addEventListener('click', acting(() => chooseTable(exampleChoice())));
   chooser('open-listing', 'listing-file', 'listing');
   chooser('open-image', 'image-file', 'image');
   chooser('open-table', 'table-file', 'table');
@@ -351,7 +371,6 @@ async function start() {
   await Lexicrunch.ready();
   await chooseTable(rememberedChoice(), false);
   await convert();
-  document.body.dataset.ready = 'true';   // for scripts that wait for the page
 }
 
-start();
+act(start).then(() => { document.body.dataset.ready = 'true'; });
