@@ -14,7 +14,8 @@ execute_process(COMMAND ${EM_CONFIG} EMSCRIPTEN_ROOT
 find_path(DEBIAN_NODE_MODULES acorn/package.json PATHS /usr/share/nodejs /usr/lib/nodejs
   NO_DEFAULT_PATH REQUIRED)
 set(WEB_BUILD_DIR ${CMAKE_BINARY_DIR}/web)
-set(with_node_modules ${CMAKE_COMMAND} -E env NODE_PATH=${DEBIAN_NODE_MODULES})
+# The build runs on its own, outside this build's jobs (MAKEFLAGS).
+set(with_node_modules ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS NODE_PATH=${DEBIAN_NODE_MODULES})
 ExternalProject_Add(web
   SOURCE_DIR ${CMAKE_SOURCE_DIR}
   BINARY_DIR ${WEB_BUILD_DIR}
