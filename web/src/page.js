@@ -20,7 +20,7 @@ const state = {
   table: null,         // the choice of table.js
   tableBytes: null,    // the keyword file converted with; null while the list is refused
   tableEncoding: 'utf-8',
-  image: null,         // the image drawn: { bytes, name, converted }
+  image: null,         // the image drawn: { bytes, name, listing, listingName }
 };
 
 // Runs work, an answer to something the user did. The body's data-busy says
@@ -64,16 +64,18 @@ function showRun(result) {
     element('span', result.status === 0 ? 'status' : 'status failed', `exit status ${result.status}`));
 }
 
-// The messages of a run as a list under its editor; a click goes to the
-// place.
+// The messages of a run as a list under its editor; a click on a place
+// goes there, unless onPick is null (the text they are about was replaced).
 function listMessages(list, name, messages, onPick) {
   list.replaceChildren(...messages.map((message) => {
     const item = element('li', message.warning ? 'warning' : 'error');
-    const button = element('button', 'place', `${name}:${message.line}:${message.column}`);
-    button.type = 'button';
-    button.title = message.said;
-    button.addEventListener('click', () => onPick(message));
-    item.append(button, element('span', 'text', message.text));
+    const place = element(onPick ? 'button' : 'span', 'place', `${name}:${message.line}:${message.column}`);
+    place.title = message.said;
+    if (onPick) {
+      place.type = 'button';
+      place.addEventListener('click', () => onPick(message));
+    }
+    item.append(place, element('span', 'text', message.text));
     return item;
   }));
 }
@@ -90,10 +92,10 @@ function listingBytes() {
   return encodeText(textOf(listingEditor), state.encoding);
 }
 
-function showListingMessages(result) {
-  markMessages(listingEditor, result.messages, state.encoding);
+function showListingMessages(result, replaced = false) {
+  markMessages(listingEditor, replaced ? [] : result.messages, state.encoding);
   listMessages($('messages'), listingName(), result.messages,
-    ({ line, column }) => goTo(listingEditor, line, column, state.encoding));
+    replaced ? null : ({ line, column }) => goTo(listingEditor, line, column, state.encoding));
 }
 
 function putIntoEditor(bytes, name) {
@@ -103,16 +105,21 @@ function putIntoEditor(bytes, name) {
   $('listing-name').value = name;
 }
 
-async function convert() {
-  if (!state.tableBytes) {
+// The keyword file to run with; none, and a note saying why, while the
+// keyword list is refused.
+function tableOrNote() {
+  if (!state.tableBytes)
     showNote('The keyword list is refused (see its messages): mend it, or choose the example.');
-    return;
-  }
+  return state.tableBytes;
+}
+
+async function convert() {
+  if (!tableOrNote()) return;
   const result = await Lexicrunch.convert(listingBytes(), state.tableBytes, { name: listingName(),
     tableName: tableFileName(), escapes: $('escapes').checked });
   showRun(result);
   showListingMessages(result);
-  if (result.image) await showImage(result.image, result.imageName, true);
+  if (result.image) await showImage(result.image, result.imageName);
 }
 
 function showNote(text) {
@@ -121,6 +128,7 @@ function showNote(text) {
 
 // lexinum, one of its ways, from the editor into the editor.
 async function renumber(way) {
+  if (!tableOrNote()) return;
   const numberOf = (id) => $(id).value.trim() || undefined;
   const jumps = $('jumps').value.trim();
   const result = await Lexicrunch.number(listingBytes(), state.tableBytes, { name: listingName(),
@@ -129,17 +137,14 @@ async function renumber(way) {
     jumps: way !== 'number' && jumps ? jumps.split(/\s*,\s*/) : undefined,
     escapes: way !== 'number' && $('escapes').checked });
   showRun(result);
-  showListingMessages(result);
-  if (result.text) {
-    putIntoEditor(result.text, way === 'renumber' ? listingName() : result.textName);
-    markMessages(listingEditor, [], state.encoding);
-  }
+  if (result.text) putIntoEditor(result.text, way === 'renumber' ? listingName() : result.textName);
+  showListingMessages(result, result.text !== null);
 }
 
 // --- The image -------------------------------------------------------------
 
-async function showImage(bytes, name, converted) {
-  state.image = { bytes, name, converted };
+async function showImage(bytes, name) {
+  state.image = { bytes, name };
   $('image-name').textContent = name;
   $('download-image').disabled = false;
   $('download-image').title = `Download ${name}: the image as lexicrunch wrote it`;
@@ -207,9 +212,10 @@ function describeTable() {
   return `${what}, ${name}: ${count} keywords, ${state.tableBytes.length} bytes`;
 }
 
-function tableMessages(result, name) {
-  markMessages(tableEditor, result.messages, state.tableEncoding);
-  listMessages($('table-messages'), name, result.messages,
+// The messages of lexikeys about the list in the table's editor, named name.
+function tableMessages(result, name, messages = result.messages) {
+  markMessages(tableEditor, messages, state.tableEncoding);
+  listMessages($('table-messages'), name, messages,
     ({ line, column }) => goTo(tableEditor, line, column, state.tableEncoding));
   if (result.status !== 0 && result.messages.length === 0)
     $('table-messages').replaceChildren(element('li', 'error', result.errors.trim()));
@@ -240,7 +246,8 @@ async function chooseTable(choice, remember = true) {
     suppressTableChange = true;
     setText(tableEditor, result.list ? decoder.decode(result.list) : '');
     suppressTableChange = false;
-    tableMessages(result, choice.name);
+    // lexikeys warns about the list it writes, at its lines.
+    tableMessages(result, result.listName, Lexicrunch.messagesAbout(result.listName, result.log));
     showTableState(describeTable() + (result.list ? '' : ' (no list can be written of it)'));
   } else {
     state.tableEncoding = 'utf-8';
@@ -250,7 +257,7 @@ async function chooseTable(choice, remember = true) {
     await compileList();
   }
   $('download-table').disabled = !state.tableBytes;
-  if (state.image) await showImage(state.image.bytes, state.image.name, state.image.converted);
+  if (state.image) await showImage(state.image.bytes, state.image.name);
 }
 
 // An edit of the list makes it the user's own list, compiled a moment after
@@ -289,7 +296,7 @@ const opens = {
     putIntoEditor(bytes, name);
     markMessages(listingEditor, [], state.encoding);
   },
-  image: (bytes, name) => showImage(bytes, name, false),
+  image: showImage,
   table: openTable,
 };
 
@@ -323,6 +330,7 @@ function acceptDrops() {
   });
   document.addEventListener('drop', (event) => {
     event.preventDefault();
+    event.stopPropagation();   // the editors would insert the file's text where it fell
     document.querySelectorAll('.dropping').forEach((panel) => panel.classList.remove('dropping'));
     const [file] = event.dataTransfer.files;
     if (!file) return;

@@ -187,10 +187,10 @@ describe('the page', () => {
     assert.deepEqual(page.errors, []);
   });
 
-  test('a source numbered, unnumbered and renumbered into the editor as lexinum writes it', async () => {
+  test('a source dropped, numbered, renumbered and unnumbered into the editor as lexinum writes it', async () => {
     const source = '@top: PRINT "HI"\n  GOTO @top\n# a note\n@end: END\n';
-    await typeInto('#listing-editor', source);
-    await setName('hi.src');
+    await drop('#listing-editor .cm-content', 'hi.src', Buffer.from(source));
+    assert.equal(await editorText('#listing-editor'), source, 'the file dropped, in place of the text');
     // The way, its options, the file read and written, and the editor's
     // name after it: a listing renumbered keeps its name.
     const steps = [
