@@ -2,8 +2,8 @@
 # WEB_BUILD_DIR, a build of its own as the Windows programs are
 # (web/CMakeLists.txt says what it makes), with this build's lexikeys for the
 # example keyword file, every C++ source compiled to catch exceptions as the
-# other builds do (emscripten's default is not to). Its npm packages (web/package-lock.json) are
-# installed into web/node_modules by npm ci.
+# other builds do (emscripten's default is not to). Its npm packages
+# (web/package-lock.json) are installed into web/node_modules by npm ci.
 include(ExternalProject)
 find_program(EM_CONFIG em-config REQUIRED)
 find_program(NPM_PROGRAM npm REQUIRED)
