@@ -23,14 +23,18 @@ const state = {
   image: null,         // the image drawn: { bytes, name, listing, listingName }
 };
 
-// Runs work, an answer to something the user did. The body's data-busy says
-// how many are under way and data-done how many have finished, for scripts
-// that wait for the page.
+// Runs work, an answer to something the user did; a fault of the page's
+// own (a run that the module could not finish) is said where runs are, and
+// thrown on. The body's data-busy says how many are under way and data-done
+// how many have finished, for scripts that wait for the page.
 let busy = 0, done = 0;
 async function act(work) {
   document.body.dataset.busy = ++busy;
   try {
     await work();
+  } catch (error) {
+    showNote(`The page could not finish this: ${error.message ?? error}`);
+    throw error;
   } finally {
     document.body.dataset.busy = --busy;
     document.body.dataset.done = ++done;

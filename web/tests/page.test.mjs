@@ -245,6 +245,50 @@ describe('the page', () => {
     assert.deepEqual(page.errors, []);
   });
 
+  test('a listing that is no UTF-8, opened: converted byte for byte, its warning at its column', async () => {
+    const listing = Buffer.from('10 PRINT "CAF\xC9"\r\n20 REM \xFF\xFE\r\n', 'latin1');
+    await choose('listing-file', 'cafe.bas', listing);
+    await settle(() => page.click('#convert'));
+    const console = runConsole({ program: 'lexicrunch', args: ['cafe.bas', 'cafe.img', 'keywords.bin'],
+      files: { 'cafe.bas': listing, 'keywords.bin': exampleTable() } });
+    assert.equal(hex(await downloaded('cafe.img')), console.files['cafe.img']);
+    assert.equal((await printed()).stderr, decode(fromHex(console.stderr)));
+    assert.deepEqual(await page.$$eval('#listing-editor .cm-lintRange-warning', (marks) =>
+      marks.map((mark) => mark.textContent[0])), ['\xC9', '\xFF']);
+    assert.deepEqual(page.errors, []);
+  });
+
+  test('the API names the files of a run apart, and says the places of a listing refused on the way back', async () => {
+    const answers = await page.evaluate(async () => {
+      const { convert, keys, number } = window.Lexicrunch;
+      const table = (await keys('PRINT\n')).table;
+      const listing = '10 PRINT 1\n';
+      const named = async (options) => {
+        const { status, imageName, image, errors } = await convert(listing, table, options);
+        return { status, imageName, image: Array.from(image ?? []), errors };
+      };
+      const back = await number('10 PRINT 1\n 20 PRINT 2\n', table, { name: 'b.bas', way: 'unnumber' });
+      return {
+        plain: await named({ name: 'a.bas' }),
+        asImage: await named({ name: 'a.img' }),
+        tableAsListing: await named({ name: 'k.bin', tableName: 'k.bin' }),
+        inFolder: await named({ name: 'some/folder/a.bas' }),
+        dash: await named({ name: '-a.bas' }),
+        back: { status: back.status, messages: back.messages.map(({ line, column, warning, text }) =>
+          ({ line, column, warning, text })) },
+      };
+    });
+    const image = [...fromHex('09 80 0A 00 80 20 31 00')];
+    assert.deepEqual(answers.plain, { status: 0, imageName: 'a.img', image, errors: '' });
+    assert.deepEqual(answers.asImage, { status: 0, imageName: 'a-2.img', image, errors: '' });
+    assert.equal(answers.tableAsListing.status, 0);
+    assert.deepEqual(answers.inFolder, { status: 0, imageName: 'a.img', image, errors: '' });
+    assert.deepEqual(answers.dash, { status: 0, imageName: '-a.img', image, errors: '' });
+    assert.deepEqual(answers.back, { status: 1, messages: [{ line: 2, column: 1, warning: false,
+      text: 'Missing line number after line:10' }] });
+    assert.deepEqual(page.errors, []);
+  });
+
   test('screenshots after a conversion, wide and narrow', async () => {
     await page.click('#listing-editor .cm-content');
     await page.keyboard.press('End');
