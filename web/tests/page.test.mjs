@@ -298,6 +298,7 @@ describe('the page', () => {
     await page.keyboard.type('\n470 PRINT "AU REVOIR, CHÉRI"');
     await settle(() => page.click('#convert'));
     assert.equal((await listed('#messages')).length, 1, 'the warning for the letter above 0x7F');
+    await page.click('#messages .place');   // the warning's line in view, marked
     const box = await page.$eval('.image-canvas', (canvas) => canvas.getBoundingClientRect().toJSON());
     await page.mouse.move(box.x + box.width * 0.45, box.y + box.height * 0.4);
     await page.screenshot({ path: join(shotsDir, 'page.png') });
