@@ -2,9 +2,10 @@
 # installed_test.sh install|deb BUILD - installs the console
 # build into a temporary prefix (cmake --install), or unpacks the Debian
 # package that CPack makes of it (dpkg-deb -x); checks that exactly the
-# programs, their manual pages, the examples and the copyright file are there,
-# that the copyright file is in Debian's machine-readable format and carries
-# LICENSE, and the package's maintainer and description; then converts the
+# programs, their manual pages, the examples, the copyright file and, when
+# built, the page are there, that the copyright file is in Debian's
+# machine-readable format and carries LICENSE, that the page and what it loads
+# stay within 1 MB, and the package's maintainer and description; then converts the
 # example listing with the installed programs and compares the image with
 # the build's own.
 set -e
@@ -54,12 +55,16 @@ esac
 
 examples=share/doc/lexicrunch/examples
 copyright=share/doc/lexicrunch/copyright
+web=share/lexicrunch/web
+page=
+[ -f "$build/web/index.html" ] && page="index.html page.js page.css README.md"   # a build with the page
 expected=$(for program in $programs; do
                echo "bin/$program"
                echo "share/man/man1/$program.1"
            done
            for file in keywords.txt keywords.bin example.bas; do echo "$examples/$file"; done
-           echo "$copyright")
+           echo "$copyright"
+           for file in $page; do echo "$web/$file"; done)
 found=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
 [ "$found" = "$(echo "$expected" | sort)" ] || fail "installed files:
 $found"
@@ -78,6 +83,17 @@ sed -n '/^License: /,/^[^ ]/{/^ /p}' "$prefix/$copyright" | sed 's/^ //; s/^\.$/
 sed '1,/^Copyright /d' "$source/LICENSE" | sed '1{/^$/d}' >"$dir/LICENSE"
 cmp -s "$dir/licence" "$dir/LICENSE" || fail "the copyright file's licence text is not LICENSE's:
 $(diff "$dir/LICENSE" "$dir/licence")"
+
+# The page as built, and with everything it loads within 1 MB (it loads all
+# but the README it links to).
+for file in $page; do
+    cmp -s "$prefix/$web/$file" "$build/web/$file" || fail "the installed $web/$file is not the build's"
+done
+if [ -n "$page" ]; then
+    size=$(cat "$prefix/$web/index.html" "$prefix/$web/page.js" "$prefix/$web/page.css" | wc -c)
+    [ "$size" -le 1000000 ] || fail "the page and what it loads hold $size bytes, more than 1 MB"
+    echo "$mode: the page and what it loads, $size bytes"
+fi
 
 mkdir "$dir/work"
 cd "$dir/work"
