@@ -527,20 +527,28 @@ high_done:
 }
 
 unsigned int FindEntry(const Byte *from, unsigned int count, const char *text)
-/* repne scasb finds each entry that begins with the byte sought; si and ax
-   compare text and entry, di and cx walk on from the byte where they
-   differ, bx holds the entry's second byte, and dx the text's second
-   character. A small letter of the text is turned to a capital only where
-   it differs. */
+/* repne scasb finds each entry that begins with the byte sought, kept in ah;
+   then scasb compares the text's next characters, from dx, with the entry,
+   and di and cx walk on from the byte where they differ. A character from
+   01h to 60h is compared as it is: it is no small letter, and it equals no
+   start byte, so the byte that differs tells whether the entry is complete.
+   The others go through entry_other: a small letter is turned to a capital,
+   and the NUL and the bytes from 80h on, which equal no character of an
+   entry, first look for the start byte that completes it. */
 {
 #ifdef __BCC__
 #asm
-    strings_in
-    mov  si,[bp+8]
-    mov  al,[si]
-    inc  si
-    mov  dx,si
-    mov  cx,[bp+6]
+    mov  bx,sp
+    push si
+    push di
+    push es
+    push ds
+    pop  es
+    mov  di,[bx+2]
+    mov  cx,[bx+4]
+    mov  si,[bx+6]
+    cld
+    lodsb
     cmp  al,#0x61
     jb   entry_first
     cmp  al,#0x7A
@@ -548,48 +556,68 @@ unsigned int FindEntry(const Byte *from, unsigned int count, const char *text)
     sub  al,#0x20
 entry_first:
     or   al,#0x80
-    cld
-entry_search:
+    mov  ah,al
+    mov  dx,si
     jcxz entry_none
+entry_search:
     repne
     scasb
     jne  entry_none
     jcxz entry_none
     mov  si,dx
-    mov  bx,di
 entry_next:
-    mov  ah,[di]
-    test ah,ah
-    js   entry_found
     lodsb
-    test al,al
-    jz   entry_none
-    cmp  al,ah
-    jne  entry_case
-entry_same:
-    inc  di
+    dec  al
+    cmp  al,#0x60
+    jae  entry_other
+    inc  al
+entry_compare:
+    scasb
+    jne  entry_differs
     loop entry_next
     jmp  entry_none
-entry_case:
-    cmp  al,#0x61
-    jb   entry_differs
+entry_other:
+    inc  al
     cmp  al,#0x7A
-    ja   entry_differs
+    ja   entry_sign
+    test al,al
+    jz   entry_unlike
     sub  al,#0x20
-    cmp  al,ah
-    je   entry_same
+    jmp  entry_compare
+entry_sign:
+    test al,al
+    jns  entry_compare
+entry_unlike:
+    test byte ptr [di],#0x80
+    jnz  entry_complete
+    test al,al
+    jz   entry_none
+    inc  di
+    jmp  entry_restart
 entry_differs:
-    mov  al,[bx-1]
-    jmp  entry_search
-entry_found:
-    mov  ax,bx
-    dec  ax
-    sub  ax,[bp+4]
-    jmp  entry_done
+    test byte ptr [di-1],#0x80
+    jnz  entry_found
+entry_restart:
+    mov  al,ah
+    dec  cx
+    jnz  entry_search
 entry_none:
-    mov  ax,[bp+6]
+    mov  bx,sp
+    mov  ax,[bx+10]
+    jmp  entry_done
+entry_complete:
+    inc  di
+entry_found:
+    mov  ax,di
+    sub  ax,si
+    add  ax,dx
+    dec  ax
+    mov  bx,sp
+    sub  ax,[bx+8]
 entry_done:
-    strings_out
+    pop  es
+    pop  di
+    pop  si
 #endasm
 #endif
 }
