@@ -466,7 +466,8 @@ unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth
 /* Blocks of 64 bytes are passed over by their count while more than 16 high
    bytes are left to pass before the one sought, about what a block holds in
    a keyword table; the rest is walked a word a step, each word with a high
-   byte looked at in high_pair, so that no block is counted and walked. Only
+   byte counted in high_pair, one, then a second when both are high, so that
+   no block is counted and walked. Only
    a block that holds more than all that are left is walked again, from its
    start. dx holds the high bytes left to pass, less 16 while blocks are
    counted. nth 0, taken as 65536, more than a segment holds, finds none. */
@@ -531,14 +532,15 @@ high_none:
     mov  ax,[bx+6]
     jmp  high_done
 high_pair:
-    rol  ax,1
-    add  al,ah
-    cbw
-    sub  dx,ax
+    sub  dx,#1
+    jb   high_first
+    cmp  ax,#0x8080
+    jne  high_next
+    sub  dx,#1
     jae  high_next
-    add  dx,ax
-    jnz  high_second
-    test byte ptr [si-2],#0x80
+    jmp  high_second
+high_first:
+    test al,al
     jz   high_second
     dec  si
 high_second:
