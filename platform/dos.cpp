@@ -254,12 +254,15 @@ const char *ProgramPath(const char *argument0)
 
 /* Byte work of the walks in the 8086's string instructions. Each function is
    its own assembly, with no frame from the compiler: the arguments lie at
-   bp+4, bp+6 and bp+8 once bp is pushed, the answer goes in ax, and bp, si,
-   di and es are given back as they were. The string instructions address es,
-   which is set to ds (near pointers), and count upwards unless told. A number
-   is an immediate only after # (as86 takes a bare 4 for the word at ds:4).
-   The width check sees only the declarations; PRIMS16.COM (tests/dos) holds
-   them to plain loops. */
+   bp+4, bp+6 and bp+8 once bp is pushed (or at bx+2 and up with bx set to
+   sp before any push), the answer goes in ax, and bp, si, di and es are
+   given back as they were. The string instructions address es, which is set
+   to ds (near pointers), and count upwards unless told. A number is an
+   immediate only after # (as86 takes a bare 4 for the word at ds:4), and a
+   jump is a short one unless written jmp near: a conditional jump reaches
+   127 bytes, so the loops over unrolled blocks go back with jmp near. The
+   width check sees only the declarations; PRIMS16.COM (tests/dos) holds them
+   to plain loops. */
 
 #ifdef __BCC__
 /* The frame of most: frame_in saves bp, after setting it to the arguments,
