@@ -254,12 +254,15 @@ const char *ProgramPath(const char *argument0)
 
 /* Byte work of the walks in the 8086's string instructions. Each function is
    its own assembly, with no frame from the compiler: the arguments lie at
-   bp+4, bp+6 and bp+8 once bp is pushed, the answer goes in ax, and bp, si,
-   di and es are given back as they were. The string instructions address es,
-   which is set to ds (near pointers), and count upwards unless told. A number
-   is an immediate only after # (as86 takes a bare 4 for the word at ds:4).
-   The width check sees only the declarations; PRIMS16.COM (tests/dos) holds
-   them to plain loops. */
+   bp+4, bp+6 and bp+8 once bp is pushed (or at bx+2 and up with bx set to
+   sp before any push), the answer goes in ax, and bp, si, di and es are
+   given back as they were. The string instructions address es, which is set
+   to ds (near pointers), and count upwards unless told. A number is an
+   immediate only after # (as86 takes a bare 4 for the word at ds:4), and a
+   jump is a short one unless written jmp near: a conditional jump reaches
+   127 bytes, so the loops over unrolled blocks go back with jmp near. The
+   width check sees only the declarations; PRIMS16.COM (tests/dos) holds them
+   to plain loops. */
 
 #ifdef __BCC__
 /* The frame of most: frame_in saves bp, after setting it to the arguments,
@@ -287,6 +290,28 @@ const char *ProgramPath(const char *argument0)
     MACRO strings_out
     pop  es
     frame_out
+    MEND
+#endasm
+/* count_pair counts the high bytes of the word at si, si moving past it:
+   its two bits 7, masked and rotated, are bits 0 and 8, added into the
+   lanes bl and bh. It is 8 bytes of code, which CountHighBytes's entry into
+   a block part way takes. */
+#asm
+    MACRO count_pair
+    lodsw
+    and  ax,#0x8080
+    rol  ax,1
+    add  bx,ax
+    MEND
+    MACRO count_eight
+    count_pair
+    count_pair
+    count_pair
+    count_pair
+    count_pair
+    count_pair
+    count_pair
+    count_pair
     MEND
 #endasm
 #endif
@@ -383,54 +408,17 @@ find_done:
 #endif
 }
 
-static void CountBlock(void)
-/* Called from the assembly of the two below alone, with registers of its
-   own: counts the bytes with bit 7 set among the 64 at si into ax, si moving
-   past them, with di 8080h and bx 0 on entry. A word a step: its two bits
-   7, masked and rotated, are bits 0 and 8, added into the lanes bl and bh.
-   A step is 7 bytes of code, so a call 7 * k bytes past the start counts the
-   64 - 2 * k bytes at si, and a call of count_half the last 32. */
-{
-#ifdef __BCC__
-#asm
-    MACRO count_pair
-    lodsw
-    and  ax,di
-    rol  ax,1
-    add  bx,ax
-    MEND
-    MACRO count_eight
-    count_pair
-    count_pair
-    count_pair
-    count_pair
-    MEND
-    count_eight
-    count_eight
-    count_eight
-    count_eight
-count_half:
-    count_eight
-    count_eight
-    count_eight
-    count_eight
-    mov  al,bl
-    add  al,bh
-    cbw
-#endasm
-#endif
-}
-
 unsigned int CountHighBytes(const Byte *from, unsigned int count)
-/* A block of 64 bytes a call of CountBlock, the first one entered part way
-   for the words that don't fill a block, and the odd byte on its own. */
+/* Blocks of 64 words, the first entered part way for the words that fill no
+   whole one, after the odd byte; cx holds the end of the words. The lanes
+   are added into dx at the end of each block. */
 {
 #ifdef __BCC__
 #asm
-    frame_in
-    mov  si,[bp+4]
-    mov  cx,[bp+6]
-    mov  di,#0x8080
+    mov  bx,sp
+    push si
+    mov  si,[bx+2]
+    mov  cx,[bx+4]
     xor  dx,dx
     cld
     shr  cx,1
@@ -439,108 +427,159 @@ unsigned int CountHighBytes(const Byte *from, unsigned int count)
     shl  al,1
     adc  dx,#0
 count_words:
-    mov  bx,cx
-    add  cx,#31
-    shr  cx,1
-    shr  cx,1
-    shr  cx,1
-    shr  cx,1
-    shr  cx,1
-    jcxz count_done
-    neg  bx
-    and  bx,#31
-    mov  ax,bx
+    mov  ax,cx
+    shl  cx,1
+    add  cx,si
+    neg  ax
+    and  ax,#63
     shl  ax,1
     shl  ax,1
     shl  ax,1
-    sub  ax,bx
-    add  ax,#_CountBlock
+    add  ax,#count_block
     xor  bx,bx
-    call ax
-    jmp  count_add
+    cmp  si,cx
+    jb   count_enter
+    jmp  near count_done
+count_enter:
+    jmp  ax
 count_block:
+    count_eight
+    count_eight
+    count_eight
+    count_eight
+    count_eight
+    count_eight
+    count_eight
+    count_eight
+    add  bl,bh
+    xor  bh,bh
+    add  dx,bx
     xor  bx,bx
-    call _CountBlock
-count_add:
-    add  dx,ax
-    loop count_block
+    cmp  si,cx
+    jae  count_done
+    jmp  near count_block
 count_done:
     mov  ax,dx
-    frame_out
+    pop  si
 #endasm
 #endif
 }
 
 unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth)
-/* Blocks of 32 bytes that hold fewer than nth are passed over by their count
-   from CountBlock's second half; the rest goes a byte a step. nth 0 is taken as 65536,
-   more than a segment holds, so none is found; nth 1 goes by bytes at once. */
+/* Blocks of 64 bytes are passed over by their count while more than 16 high
+   bytes are left to pass before the one sought, about what a block holds in
+   a keyword table; the rest is walked a word a step, each word with a high
+   byte counted in high_pair, one, then a second when both are high, so that
+   no block is counted and walked. Only
+   a block that holds more than all that are left is walked again, from its
+   start. dx holds the high bytes left to pass, less 16 while blocks are
+   counted. nth 0, taken as 65536, more than a segment holds, finds none. */
 {
 #ifdef __BCC__
 #asm
-    frame_in
-    mov  si,[bp+4]
-    mov  cx,[bp+6]
-    mov  dx,[bp+8]
-    mov  di,#0x8080
+    mov  bx,sp
+    push si
+    mov  si,[bx+2]
+    mov  cx,[bx+4]
+    mov  dx,[bx+6]
     cld
-    cmp  dx,#1
-    jbe  high_bytes
-    sub  cx,#32
-    jb   high_tail
+    sub  dx,#17
+    jae  high_blocks
+    add  dx,#16
+    jmp  near high_walk
+high_blocks:
+    sub  cx,#64
+    jae  high_block
+    jmp  near high_tail
 high_block:
     xor  bx,bx
-    call count_half
-    cmp  ax,dx
-    jae  high_back
-    sub  dx,ax
-    sub  cx,#32
-    jae  high_block
-    jmp  high_tail
-high_back:
-    sub  si,#32
+    count_eight
+    count_eight
+    count_eight
+    count_eight
+    add  bl,bh
+    xor  bh,bh
+    sub  dx,bx
+    jb   high_near
+    sub  cx,#64
+    jb   high_tail
+    jmp  near high_block
+high_near:
+    add  dx,#16
+    jns  high_walk
+    add  dx,bx
+    sub  si,#64
+    mov  cx,#64
+    jmp  high_walk
 high_tail:
-    add  cx,#32
-high_bytes:
-    jcxz high_none
-high_next:
+    add  cx,#64
+    add  dx,#16
+high_walk:
+    shr  cx,1
+    jnc  high_words
     lodsb
     test al,al
-    js   high_seen
-    loop high_next
-    jmp  high_none
-high_seen:
-    dec  dx
-    jz   high_found
-    loop high_next
+    jns  high_words
+    sub  dx,#1
+    jb   high_second
+high_words:
+    jcxz high_none
+high_word:
+    lodsw
+    and  ax,#0x8080
+    jnz  high_pair
+high_next:
+    loop high_word
 high_none:
-    mov  ax,[bp+6]
+    mov  bx,sp
+    mov  ax,[bx+6]
     jmp  high_done
-high_found:
+high_pair:
+    sub  dx,#1
+    jb   high_first
+    cmp  ax,#0x8080
+    jne  high_next
+    sub  dx,#1
+    jae  high_next
+    jmp  high_second
+high_first:
+    test al,al
+    jz   high_second
+    dec  si
+high_second:
+    dec  si
     mov  ax,si
-    sub  ax,[bp+4]
-    dec  ax
+    mov  bx,sp
+    sub  ax,[bx+4]
 high_done:
-    frame_out
+    pop  si
 #endasm
 #endif
 }
 
 unsigned int FindEntry(const Byte *from, unsigned int count, const char *text)
-/* repne scasb finds each entry that begins with the byte sought; si and ax
-   compare text and entry, di and cx walk on from the byte where they
-   differ, bx holds the entry's second byte, and dx the text's second
-   character. A small letter of the text is turned to a capital only where
-   it differs. */
+/* repne scasb finds each entry that begins with the byte sought, kept in ah;
+   then scasb compares the text's next characters, from dx, with the entry,
+   and di and cx walk on from the byte where they differ. A character from
+   01h to 60h is compared as it is: it is no small letter, and it equals no
+   start byte, so the byte that differs tells whether the entry is complete.
+   The others go through entry_other: a small letter is turned to a capital,
+   and the NUL and the bytes from 80h on, which equal no character of an
+   entry, first look for the start byte that completes it. */
 {
 #ifdef __BCC__
 #asm
-    strings_in
-    mov  si,[bp+8]
-    mov  al,[si]
-    inc  si
-    mov  dx,si
-    mov  cx,[bp+6]
+    mov  bx,sp
+    push si
+    push di
+    push es
+    push ds
+    pop  es
+    mov  di,[bx+2]
+    mov  cx,[bx+4]
+    mov  si,[bx+6]
+    cld
+    lodsb
     cmp  al,#0x61
     jb   entry_first
     cmp  al,#0x7A
@@ -548,48 +587,68 @@ unsigned int FindEntry(const Byte *from, unsigned int count, const char *text)
     sub  al,#0x20
 entry_first:
     or   al,#0x80
-    cld
-entry_search:
+    mov  ah,al
+    mov  dx,si
     jcxz entry_none
+entry_search:
     repne
     scasb
     jne  entry_none
     jcxz entry_none
     mov  si,dx
-    mov  bx,di
 entry_next:
-    mov  ah,[di]
-    test ah,ah
-    js   entry_found
     lodsb
-    test al,al
-    jz   entry_none
-    cmp  al,ah
-    jne  entry_case
-entry_same:
-    inc  di
+    dec  al
+    cmp  al,#0x60
+    jae  entry_other
+    inc  al
+entry_compare:
+    scasb
+    jne  entry_differs
     loop entry_next
     jmp  entry_none
-entry_case:
-    cmp  al,#0x61
-    jb   entry_differs
+entry_other:
+    inc  al
     cmp  al,#0x7A
-    ja   entry_differs
+    ja   entry_sign
+    test al,al
+    jz   entry_unlike
     sub  al,#0x20
-    cmp  al,ah
-    je   entry_same
+    jmp  entry_compare
+entry_sign:
+    test al,al
+    jns  entry_compare
+entry_unlike:
+    test byte ptr [di],#0x80
+    jnz  entry_complete
+    test al,al
+    jz   entry_none
+    inc  di
+    jmp  entry_restart
 entry_differs:
-    mov  al,[bx-1]
-    jmp  entry_search
-entry_found:
-    mov  ax,bx
-    dec  ax
-    sub  ax,[bp+4]
-    jmp  entry_done
+    test byte ptr [di-1],#0x80
+    jnz  entry_found
+entry_restart:
+    mov  al,ah
+    dec  cx
+    jnz  entry_search
 entry_none:
-    mov  ax,[bp+6]
+    mov  bx,sp
+    mov  ax,[bx+10]
+    jmp  entry_done
+entry_complete:
+    inc  di
+entry_found:
+    mov  ax,di
+    sub  ax,si
+    add  ax,dx
+    dec  ax
+    mov  bx,sp
+    sub  ax,[bx+8]
 entry_done:
-    strings_out
+    pop  es
+    pop  di
+    pop  si
 #endasm
 #endif
 }

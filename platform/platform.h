@@ -80,10 +80,11 @@ unsigned int FindEntry(const Byte *from, unsigned int count, const char *text);
 /* An entry is a byte from 0x80 and the bytes below 0x80 after it. Offset of
    the first entry among the count bytes at from whose byte from 0x80 is
    text's first character with bit 7 set, whose other bytes are text's next
-   characters, each taken as it is compared, a to z as A to Z, and which a
-   byte from 0x80 follows within count; count when there is none, and as
-   soon as an entry agrees with text up to text's NUL or up to count. text
-   holds a character before its NUL. */
+   characters, and which a byte from 0x80 follows within count; count when
+   there is none, and as soon as an entry agrees with text up to text's NUL
+   or up to count. Each character of text is taken with a to z as A to Z,
+   each byte of an entry as it is: a to z in an entry agree with nothing.
+   text holds a character before its NUL. */
 unsigned int CopyTextBytes(Byte *to, const Byte *from, unsigned int count);
 /* Copies the bytes 0x20 to 0x7F that begin the count bytes at from, up to
    the first other byte, to to; answers their number. The two ranges don't

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <iterator>
 #include <map>
+#include <random>
 #include <set>
 #include <sys/wait.h>
 
@@ -425,6 +426,158 @@ struct CorpusRuns {
     }
 };
 
+// Random keyword tables, each with a random listing that uses its keywords
+// in every letter case, in a DOSBox start of their own; the same inputs on
+// every run (DifferentialSeed), so that a failing case can be made again by
+// its number.
+const unsigned DifferentialCases = 300;
+const unsigned DifferentialSeed = 2316;
+
+class Draws {
+public:
+    explicit Draws(unsigned seed) : engine_(seed) {}
+    unsigned Below(unsigned bound) { return std::uniform_int_distribution<unsigned>(0, bound - 1)(engine_); }
+    char Of(const std::string &choices) { return choices[Below(static_cast<unsigned>(choices.size()))]; }
+
+private:
+    std::mt19937 engine_;
+};
+
+const std::string Letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+const std::string Signs = " !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~\x7F";
+
+// A keyword's characters: letters of either case and signs first, then
+// digits too, and now and then a byte below 0x20 that no line of a listing
+// holds (never a line break, which no keyword file holds).
+std::string RandomKeyword(Draws &draws, unsigned length)
+{
+    std::string keyword;
+    for (unsigned k = 0; k < length; k++) {
+        unsigned kind = draws.Below(100);
+        if (kind == 0 && k > 0)
+            keyword += static_cast<char>(draws.Of("\x01\x09\x1A\x1B\x1F"));
+        else if (kind < 20)
+            keyword += draws.Of(Signs);
+        else if (kind < 30 && k > 0)
+            keyword += static_cast<char>('0' + draws.Below(10));
+        else
+            keyword += draws.Of(Letters);
+    }
+    return keyword;
+}
+
+// Up to 255 keywords, most of a few characters, some of dozens and a few of
+// hundreds, in some tables one too long to have a size (255 characters or
+// more), now and then an unused slot, bytes before the first keyword and any
+// end mark: a table that LEXIC16.COM takes.
+struct RandomTable {
+    std::string bytes;
+    std::vector<std::string> keywords;
+};
+
+RandomTable MakeRandomTable(Draws &draws)
+{
+    RandomTable table;
+    if (draws.Below(8) == 0)
+        table.bytes = RandomKeyword(draws, 1 + draws.Below(5));
+    unsigned count = draws.Below(3) == 0 ? 1 + draws.Below(20) : 1 + draws.Below(255);
+    unsigned sizeless = draws.Below(20) == 0 ? draws.Below(count) : count;
+    for (unsigned n = 0; n < count; n++) {
+        if (draws.Below(40) == 0) {
+            table.bytes += '\x80';
+            continue;
+        }
+        unsigned kind = draws.Below(60);
+        std::string keyword = RandomKeyword(draws, n == sizeless ? 255 + draws.Below(40)
+                                                   : kind == 0   ? 61 + draws.Below(194)
+                                                   : kind < 4    ? 9 + draws.Below(52)
+                                                                 : 1 + draws.Below(8));
+        table.keywords.push_back(keyword);
+        table.bytes += static_cast<char>(keyword[0] | 0x80);
+        table.bytes += keyword.substr(1);
+    }
+    table.bytes += static_cast<char>(0x80 + draws.Below(0x80));
+    return table;
+}
+
+// keyword as it is stored, in capitals, in small letters, or each letter in
+// either case at random.
+std::string InSomeCase(Draws &draws, std::string keyword)
+{
+    unsigned how = draws.Below(4);
+    for (char &c : keyword)
+        if (std::isalpha(static_cast<unsigned char>(c)) && how != 0)
+            c = static_cast<char>(how == 1 || (how == 3 && draws.Below(2)) ? std::toupper(c)
+                                                                          : std::tolower(c));
+    return keyword;
+}
+
+// Lines in rising order with some placed lower and some deletion lines, their
+// text the table's keywords in every case among spaces, numbers, strings and
+// other characters: at most 240 characters, which crunch to no more than a
+// line holds, or now and then up to 490.
+std::string RandomListing(Draws &draws, const std::vector<std::string> &keywords)
+{
+    std::string listing;
+    unsigned number = 0, lines = 1 + draws.Below(60);
+    for (unsigned line = 0; line < lines; line++) {
+        number += 1 + draws.Below(20);
+        unsigned placed = draws.Below(8) == 0 ? 1 + draws.Below(number) : number;
+        unsigned longest = draws.Below(30) == 0 ? 490 : 240;
+        std::string text;
+        for (unsigned length = draws.Below(20) == 0 ? 0 : draws.Below(150); text.size() < length;) {
+            unsigned kind = draws.Below(10);
+            std::string item;
+            if (kind < 5 && !keywords.empty())
+                item = InSomeCase(draws, keywords[draws.Below(static_cast<unsigned>(keywords.size()))]);
+            else if (kind == 5)
+                item = std::to_string(draws.Below(100000));
+            else if (kind == 6) {
+                item = "\"";
+                for (unsigned k = draws.Below(12); k != 0; k--)
+                    item += draws.Of(Letters + "0123456789 $,;:");
+                item += "\"";
+            } else
+                item = std::string(1 + draws.Below(3), kind == 7 ? ' ' : draws.Of(Letters + Signs));
+            if (text.size() + item.size() > longest)
+                break;
+            text += item;
+        }
+        listing += std::to_string(placed) + (text.empty() ? "" : " " + text) + "\n";
+    }
+    return listing;
+}
+
+struct DifferentialRun {
+    size_t run;
+    std::string folder;
+    std::string listing;
+    std::string table;
+};
+
+struct DifferentialRuns {
+    DosSession session;
+    std::vector<DifferentialRun> runs;
+    std::string problem;   // why DOSBox did not finish
+
+    DifferentialRuns()
+    {
+        Draws draws(DifferentialSeed);
+        for (unsigned n = 0; n < DifferentialCases; n++) {
+            RandomTable table = MakeRandomTable(draws);
+            DifferentialRun run{0, session.MakeFolder(RunName('K', n)),
+                                RandomListing(draws, table.keywords), table.bytes};
+            WriteBytes(run.folder + "/IN.BAS", run.listing);
+            WriteBytes(run.folder + "/KW.BIN", run.table);
+            WriteBytes(run.folder + "/OUT.IMG", OldImage);
+            run.run = session.Queue(RunName('K', n), std::string(DosProgram) + " IN.BAS OUT.IMG KW.BIN",
+                                    true);
+            runs.push_back(run);
+        }
+        problem = session.Run();
+    }
+};
+
 const DosRuns &Dos()
 {
     static const DosRuns runs;
@@ -598,6 +751,26 @@ TEST(DosPrimitives, HeldToPlainLoops)
     RunResult got = dos.session.Result(dos.primitives);
     EXPECT_EQ(got.status, 0);
     EXPECT_NE(got.output.find(" checks, 0 failed\n"), std::string::npos) << got.output;
+}
+
+TEST(DosDifferential, RandomTablesAsOnTheConsole)
+{
+    const DifferentialRuns differential;
+    ASSERT_EQ(differential.problem, "");
+    for (size_t n = 0; n < differential.runs.size(); n++) {
+        const DifferentialRun &run = differential.runs[n];
+        SCOPED_TRACE(testing::Message() << "case " << n << " of seed " << DifferentialSeed);
+        RunResult got = differential.session.Result(run.run);
+        TempDir dir;
+        WriteBytes(dir.File("IN.BAS"), run.listing);
+        WriteBytes(dir.File("KW.BIN"), run.table);
+        WriteBytes(dir.File("OUT.IMG"), OldImage);
+        RunResult console = RunLexicrunch(dir.Path(), {"IN.BAS", "OUT.IMG", "KW.BIN"});
+        EXPECT_EQ(got.status, console.status);
+        EXPECT_EQ(got.output, console.output);
+        EXPECT_EQ(got.errors, console.errors);
+        EXPECT_EQ(Hex(ReadBytes(run.folder + "/OUT.IMG")), Hex(ReadBytes(dir.File("OUT.IMG"))));
+    }
 }
 
 TEST(DosCorpus, RealListingsAsOnTheConsole)

@@ -7,6 +7,25 @@
 #define PLAIN_LOOPS_H
 #include "platform/platform.h"
 
+static unsigned int FirstOf(const Byte *from, unsigned int count, unsigned int value)
+{
+    unsigned int k;
+
+    for (k = 0; k < count && from[k] != value; k++)
+        ;
+    return k;
+}
+
+static unsigned int TextRun(const Byte *from, unsigned int count)
+/* The bytes 0x20 to 0x7F that begin the block. */
+{
+    unsigned int k;
+
+    for (k = 0; k < count && from[k] >= 0x20U && from[k] < 0x80U; k++)
+        ;
+    return k;
+}
+
 static unsigned int HighBits(const Byte *from, unsigned int count)
 {
     unsigned int k, high;
@@ -72,6 +91,95 @@ static unsigned int EntryOf(const Byte *from, unsigned int count, const char *te
             return count;                      /* the text ends inside the entry */
     }
     return count;
+}
+
+/* Random inputs from a seeded generator, the same on every build: a linear
+   congruential one of 32 bits, whose upper half it answers. */
+static unsigned long RandomState;
+
+static void SeedRandom(unsigned long seed)
+{
+    RandomState = seed;
+}
+
+static unsigned int RandomBelow(unsigned int bound)
+{
+    RandomState = (RandomState * 1103515245UL + 12345UL) & 0xFFFFFFFFUL;
+    return (unsigned int)(RandomState >> 16) % bound;
+}
+
+static unsigned int RandomByte(void)
+/* Any byte, each kind as likely as the others: small letters, capitals,
+   digits, the signs among 0x20 to 0x7F, the bytes below 0x20, and those
+   from 0x80 on. */
+{
+    static const char signs[] = " !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~\177";
+    unsigned int kind;
+
+    kind = RandomBelow(6U);
+    if (kind == 0)
+        return 0x61U + RandomBelow(26U);
+    if (kind == 1)
+        return 0x41U + RandomBelow(26U);
+    if (kind == 2)
+        return 0x30U + RandomBelow(10U);
+    if (kind == 3)
+        return (unsigned int)(Byte)signs[RandomBelow((unsigned int)sizeof signs - 1U)];
+    if (kind == 4)
+        return RandomBelow(0x20U);
+    return 0x80U + RandomBelow(0x80U);
+}
+
+static unsigned int OtherCase(unsigned int c)
+/* A letter in the other case; any other byte as it is. */
+{
+    if ((c >= 0x41U && c <= 0x5AU) || (c >= 0x61U && c <= 0x7AU))
+        return c ^ 0x20U;
+    return c;
+}
+
+static unsigned int RandomEntries(Byte *into, unsigned int room)
+/* Entries of one to eight bytes up to room, room 10 or more, and a last
+   start byte, every byte drawn by RandomByte: the start bytes with bit 7
+   set, the others with bit 7 clear. Answers their number of bytes. */
+{
+    unsigned int size, length, k;
+
+    for (size = 0; size + 9U < room; size += length) {
+        length = 1U + RandomBelow(8U);
+        into[size] = (Byte)(RandomByte() | 0x80U);
+        for (k = 1; k < length; k++)
+            into[size + k] = (Byte)(RandomByte() & 0x7FU);
+    }
+    into[size++] = (Byte)(RandomByte() | 0x80U);
+    return size;
+}
+
+static void RandomText(const Byte *entries, unsigned int size, char *into, unsigned int room)
+/* A text made of the characters from the first start byte at or after a
+   random place of the size bytes at entries on (random bytes past their
+   end), its letters in either case at random, a byte changed now and then,
+   cut off at random; a NUL ends it, within room bytes. The first is never
+   the NUL. */
+{
+    unsigned int at, length, k, c;
+
+    for (at = RandomBelow(size + 1U); at < size && entries[at] < 0x80U; at++)
+        ;
+    length = 1U + RandomBelow(room - 1U);
+    for (k = 0; k < length; k++) {
+        c = at + k < size ? (unsigned int)entries[at + k] & 0x7FU : RandomByte();
+        if (RandomBelow(2U) == 0)
+            c = OtherCase(c);
+        if (RandomBelow(12U) == 0)
+            c = RandomByte();
+        if (c == 0)
+            break;
+        into[k] = (char)c;
+    }
+    if (k == 0)
+        into[k++] = (char)(0x41U + RandomBelow(26U));
+    into[k] = 0;
 }
 
 static unsigned int Marked(const char *marked, char *into)

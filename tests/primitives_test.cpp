@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "bytes.h"
 #include "plain_loops.h"
 
 namespace {
@@ -80,6 +81,81 @@ TEST(Primitives, FindsTheEntryOfATextAtEveryCount)
         }
 }
 
+// Random blocks of bytes of every kind (RandomByte), exactly count long.
+std::vector<Byte> RandomBlock(unsigned count)
+{
+    std::vector<Byte> block(count);
+    for (Byte &byte : block)
+        byte = static_cast<Byte>(RandomByte());
+    return block;
+}
+
+TEST(Primitives, FindsEveryByteValue)
+{
+    SeedRandom(1);
+    for (unsigned round = 0; round < 200; round++) {
+        std::vector<Byte> block = RandomBlock(RandomBelow(Longest * 4));
+        unsigned count = static_cast<unsigned>(block.size());
+        for (unsigned value = 0; value < 256; value++)
+            EXPECT_EQ(FindByte(block.data(), count, value), FirstOf(block.data(), count, value))
+                << "round " << round << ", value " << value;
+    }
+}
+
+TEST(Primitives, CountsAndFindsHighBytesOfEveryValue)
+{
+    // Blocks of random bytes and random keyword tables, long and short.
+    SeedRandom(2);
+    for (unsigned round = 0; round < 400; round++) {
+        std::vector<Byte> block = RandomBlock(RandomBelow(1200));
+        if (round % 2) {
+            block.resize(std::max<size_t>(block.size(), 10));
+            block.resize(RandomEntries(block.data(), static_cast<unsigned>(block.size())));
+        }
+        unsigned count = static_cast<unsigned>(block.size()), high = HighBits(block.data(), count);
+        SCOPED_TRACE(testing::Message() << "round " << round << ", count " << count);
+        EXPECT_EQ(CountHighBytes(block.data(), count), high);
+        for (unsigned nth = 0; nth <= high + 1; nth++)
+            EXPECT_EQ(FindHighByte(block.data(), count, nth), NthHigh(block.data(), count, nth))
+                << "nth " << nth;
+    }
+}
+
+TEST(Primitives, FindsEntriesOfEveryByteInEitherCase)
+{
+    // Every stored character after A's start byte against every character
+    // after "A" or "a" (0: the text ends), every start byte against every
+    // first character, complete and cut off; then random tables and texts.
+    for (unsigned stored = 0; stored < 256; stored++)
+        for (unsigned c = 0; c < 256; c++) {
+            Byte table[3] = {static_cast<Byte>(stored < 0x80 ? 0xC1 : stored),
+                             static_cast<Byte>(stored < 0x80 ? stored : 0x80), 0x80};
+            char text[3] = {static_cast<char>(stored < 0x80 ? (c % 2 ? 'a' : 'A') : c),
+                            static_cast<char>(stored < 0x80 ? c : 0), 0};
+            if (text[0] == 0)
+                continue;
+            for (unsigned count = 2; count <= 3; count++) {
+                std::vector<Byte> block(table, table + count);
+                EXPECT_EQ(FindEntry(block.data(), count, text), EntryOf(block.data(), count, text))
+                    << "stored " << stored << ", character " << c << ", count " << count;
+            }
+        }
+    SeedRandom(3);
+    Byte table[1200];
+    char text[48];
+    unsigned size = 0;
+    for (unsigned round = 0; round < 20000; round++) {
+        if (round % 10 == 0)
+            size = RandomEntries(table, round % 100 ? 10 + RandomBelow(110) : sizeof table);
+        RandomText(table, size, text, sizeof text);
+        std::vector<Byte> block(table, table + (RandomBelow(4) ? size : RandomBelow(size + 1)));
+        unsigned count = static_cast<unsigned>(block.size());
+        EXPECT_EQ(FindEntry(block.data(), count, text), EntryOf(block.data(), count, text))
+            << "round " << round << ", count " << count << ", text "
+            << Hex(reinterpret_cast<const unsigned char *>(text), std::strlen(text));
+    }
+}
+
 TEST(Primitives, CopiesTextUpToTheFirstOtherByte)
 {
     // Characters 0x20 to 0x7F with one other byte at place, and characters
@@ -97,6 +173,30 @@ TEST(Primitives, CopiesTextUpToTheFirstOtherByte)
                 EXPECT_EQ(CopyTextBytes(to.data(), block.data(), count), place);
                 EXPECT_EQ(to, expected);
             }
+}
+
+TEST(Primitives, CopiesTextBeforeEveryByteValue)
+{
+    // Every value after runs of every length up to two SSE2 steps, then
+    // random blocks of characters with random bytes among them.
+    SeedRandom(4);
+    for (unsigned round = 0; round < 256 * 34 + 2000; round++) {
+        unsigned place = round % 34;
+        unsigned count = round < 256 * 34 ? place + 1 + RandomBelow(20) : RandomBelow(Longest * 2);
+        std::vector<Byte> block(count);
+        for (Byte &byte : block)
+            byte = static_cast<Byte>(0x20 + RandomBelow(0x60));
+        if (round < 256 * 34)
+            block[place] = static_cast<Byte>(round / 34);
+        else
+            for (unsigned k = RandomBelow(4); k != 0 && count != 0; k--)
+                block[RandomBelow(count)] = static_cast<Byte>(RandomByte());
+        unsigned run = TextRun(block.data(), count);
+        std::vector<Byte> to(count + 16, 0x55), expected(count + 16, 0x55);
+        std::copy(block.begin(), block.begin() + run, expected.begin());
+        EXPECT_EQ(CopyTextBytes(to.data(), block.data(), count), run) << "round " << round;
+        EXPECT_EQ(to, expected) << "round " << round;
+    }
 }
 
 TEST(Primitives, SkipsRecordsBelowAKeyAtEveryCount)
@@ -133,6 +233,29 @@ TEST(Primitives, StopsAtAZeroKeyAndAtAKeyReached)
     EXPECT_EQ(last, 8u);
 }
 
+TEST(Primitives, SkipsRandomRecordsBelowRandomKeys)
+{
+    // Keys and texts of bytes of every kind, cut off at random.
+    SeedRandom(5);
+    for (unsigned round = 0; round < 2000; round++) {
+        std::vector<Byte> all;
+        while (RandomBelow(12) != 0) {
+            unsigned key = RandomByte() | RandomByte() << 8;
+            all.insert(all.end(), {0, 0, static_cast<Byte>(key & 0xFF), static_cast<Byte>(key >> 8)});
+            for (unsigned k = RandomBelow(150); k != 0; k--)
+                all.push_back(static_cast<Byte>(1 + RandomBelow(0xFF)));
+            all.push_back(0);
+        }
+        unsigned count = RandomBelow(3) ? static_cast<unsigned>(all.size())
+                                        : RandomBelow(static_cast<unsigned>(all.size()) + 1);
+        std::vector<Byte> block(all.begin(), all.begin() + count);
+        unsigned sought = RandomByte() | RandomByte() << 8, last = 12345, expectedLast = 12345;
+        unsigned expected = SkipBelow(block.data(), count, sought, &expectedLast);
+        EXPECT_EQ(SkipRecordsBelow(block.data(), count, sought, &last), expected) << "round " << round;
+        EXPECT_EQ(last, expectedLast) << "round " << round;
+    }
+}
+
 TEST(Primitives, ClearsBytesAtEveryCount)
 {
     for (unsigned count = 0; count <= Longest; count++)
@@ -143,6 +266,29 @@ TEST(Primitives, ClearsBytesAtEveryCount)
             ClearBytes(block.data() + start, count);
             EXPECT_EQ(block, expected);
         }
+}
+
+TEST(Primitives, MovesAndClearsRandomBytes)
+{
+    // Bytes of every value, moved by random counts and distances either way
+    // or cleared from a random place.
+    SeedRandom(6);
+    for (unsigned round = 0; round < 2000; round++) {
+        unsigned count = RandomBelow(Longest * 4), shift = RandomBelow(100);
+        std::vector<Byte> block(count + shift);
+        for (Byte &byte : block)
+            byte = static_cast<Byte>(RandomBelow(0x100));
+        std::vector<Byte> expected = block;
+        unsigned from = round % 2 ? shift : 0, to = round % 2 ? 0 : shift;
+        if (round % 3 == 0) {
+            std::fill(expected.begin() + from, expected.begin() + from + count, 0);
+            ClearBytes(block.data() + from, count);
+        } else {
+            std::memmove(expected.data() + to, expected.data() + from, count);
+            MoveBytes(block.data() + to, block.data() + from, count);
+        }
+        EXPECT_EQ(block, expected) << "round " << round;
+    }
 }
 
 TEST(Primitives, MovesOverlappingRangesBothWays)

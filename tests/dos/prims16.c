@@ -1,11 +1,13 @@
 /* prims16.c - PRIMS16.COM holds the DOS platform's byte primitives, the
-   assembly in platform/dos.cpp, to plain loops at every count and place up
+   assembly in platform/dos.cpp, to plain loops: at every count and place up
    to a few of their widest steps, with bytes past each block's end that a
-   primitive reading too far would take: it prints each failure (the first
-   MaxShown of them) and "PRIMS16: N checks, M failed", and ends with status
-   1 when any failed. The DOS test runs it under DOSBox. It is a test tool,
-   not part of the converter, but keeps the converter's 16-bit rules:
-   declarations first, every argument as wide as its parameter. */
+   primitive reading too far would take, and on inputs that hold every byte
+   value, in tables of cases and drawn at random from a fixed seed. It
+   prints each failure (the first MaxShown of them) and "PRIMS16: N checks,
+   M failed", and ends with status 1 when any failed. The DOS test runs it
+   under DOSBox. It is a test tool, not part of the converter, but keeps the
+   converter's 16-bit rules: declarations first, every argument as wide as
+   its parameter. */
 #include "platform/platform.h"
 #include "tests/plain_loops.h"
 #include <stdio.h>
@@ -49,6 +51,23 @@ static void FindsBytes(void)
             }
 }
 
+static void FindsEveryByteValue(void)
+/* Every value sought in blocks of random bytes of every kind, and in one
+   that holds each value once. */
+{
+    unsigned int round, count, start, v, k;
+
+    for (round = 0; round < 24U; round++) {
+        count = round == 0 ? 256U : RandomBelow(Longest + 1U);
+        start = RandomBelow(4U);
+        for (k = 0; k < start + count + 8U; k++)
+            Block[k] = (Byte)(round == 0 ? (k - start) * 167U + 13U : RandomByte());
+        for (v = 0; v < 256U; v++)
+            Check(FindByte(Block + start, count, v) == FirstOf(Block + start, count, v),
+                  "FindByte: random round %u, count %u, value %u", round, count, v);
+    }
+}
+
 static void CountsHighBytes(void)
 /* Start bytes at irregular places, as in a keyword table, then every byte
    high; the bytes past each block are all high, and blocks start at even
@@ -72,6 +91,65 @@ static void CountsHighBytes(void)
             }
 }
 
+static void CheckHighBytes(unsigned int start, unsigned int count, int every, const char *what,
+                           unsigned int round)
+/* CountHighBytes, and FindHighByte for every nth from 0 to one past the
+   last, or for 0, 1, 2, the last two, one past them and four at random. */
+{
+    static unsigned int picks[10];
+    unsigned int high, p, picked;
+
+    high = HighBits(Block + start, count);
+    Check(CountHighBytes(Block + start, count) == high, what, round, count, high);
+    picked = 0;
+    if (every)
+        for (p = 0; p <= high + 1U; p++)
+            Check(FindHighByte(Block + start, count, p) == NthHigh(Block + start, count, p),
+                  "FindHighByte: round %u, count %u, nth %u", round, count, p);
+    else {
+        picks[picked++] = 0;
+        picks[picked++] = 1;
+        picks[picked++] = 2;
+        picks[picked++] = high - 1U;
+        picks[picked++] = high;
+        picks[picked++] = high + 1U;
+        while (picked < 10U)
+            picks[picked++] = 1U + RandomBelow(high + 1U);
+    }
+    for (p = 0; p < picked; p++)
+        Check(FindHighByte(Block + start, count, picks[p]) ==
+                  NthHigh(Block + start, count, picks[p]),
+              "FindHighByte: round %u, count %u, nth %u", round, count, picks[p]);
+}
+
+static void CountsHighBytesOfEveryValue(void)
+/* A block of every byte value, each once, at every count, then random
+   blocks of bytes of every kind and keyword tables, with every nth up to
+   300 bytes and some beyond, as long as the longest tables a lookup walks,
+   with high bytes past their ends. */
+{
+    unsigned int round, count, start, k;
+
+    for (count = 0; count <= 260U; count++) {
+        for (k = 0; k < count + 40U; k++)
+            Block[k] = (Byte)(k < count ? k * 167U + 13U : 0xFFU);
+        CheckHighBytes(0U, count, 0, "CountHighBytes: every value, round %u, count %u (%u)", 0U);
+    }
+    for (round = 0; round < 100U; round++) {
+        start = RandomBelow(4U);
+        count = RandomBelow(round % 4U < 2U ? 300U : Room - 80U);
+        if (round % 2U == 0)
+            for (k = 0; k < count; k++)
+                Block[start + k] = (Byte)RandomByte();
+        else
+            count = RandomEntries(Block + start, count + 10U);
+        for (k = start + count; k < start + count + 40U; k++)
+            Block[k] = 0xFFU;
+        CheckHighBytes(start, count, round % 4U < 2U,
+                       "CountHighBytes: random round %u, count %u (%u)", round);
+    }
+}
+
 static void FindsEntries(void)
 {
     static char entries[64], text[16];
@@ -83,6 +161,42 @@ static void FindsEntries(void)
         for (count = 0; count <= size; count++)
             Check(FindEntry((Byte *)entries, count, text) == EntryOf((Byte *)entries, count, text),
                   "FindEntry: count %u, text %u", count, t, 0U);
+    }
+}
+
+static void FindsEntriesOfEveryByte(void)
+/* Every stored character after the start byte of A against every character
+   after "A" or "a" in a text (0: the text ends there), and every start byte
+   against every first character of a text, each entry before its end mark
+   and cut off there; then random tables and texts of bytes of every kind,
+   the texts made of the tables' entries with their letters in either case,
+   ten to a table. */
+{
+    static Byte  table[Room];
+    static char  text[48];
+    unsigned int stored, c, count, size, round;
+
+    for (stored = 0; stored < 0x100U; stored++)
+        for (c = 0; c < 0x100U; c++) {
+            table[0] = (Byte)(stored < 0x80U ? 0xC1U : stored);   /* A, or each start byte */
+            table[1] = (Byte)(stored < 0x80U ? stored : 0x80U);
+            table[2] = 0x80U;
+            text[0] = (char)(stored < 0x80U ? 0x41U + c % 2U * 0x20U : c);   /* A or a */
+            text[1] = (char)(stored < 0x80U ? c : 0U);
+            text[2] = 0;
+            if (text[0] == 0)
+                continue;
+            for (count = 2; count <= 3U; count++)
+                Check(FindEntry(table, count, text) == EntryOf(table, count, text),
+                      "FindEntry: stored %u, text character %u, count %u", stored, c, count);
+        }
+    for (round = 0; round < 3000U; round++) {
+        if (round % 10U == 0)
+            size = RandomEntries(table, round % 100U == 0 ? Room : 10U + RandomBelow(110U));
+        RandomText(table, size, text, (unsigned int)sizeof text);
+        count = RandomBelow(4U) == 0 ? RandomBelow(size + 1U) : size;
+        Check(FindEntry(table, count, text) == EntryOf(table, count, text),
+              "FindEntry: random round %u, size %u, count %u", round, size, count);
     }
 }
 
@@ -108,6 +222,36 @@ static void CopiesText(void)
                 Check(k == count + 8, "CopyTextBytes: count %u, place %u, other %u, bytes", count,
                       place, others[o]);
             }
+}
+
+static void CopiesTextOfEveryByte(void)
+/* Every byte value after runs of characters of every length up to a few
+   words, then random blocks of characters with bytes of every kind among
+   them; every byte that is not copied stays as it was. */
+{
+    unsigned int round, count, start, place, k, copied, run;
+
+    for (round = 0; round < 256U * 20U + 400U; round++) {
+        start = RandomBelow(4U);
+        place = round % 20U;
+        count = round < 256U * 20U ? place + 1U + RandomBelow(8U) : RandomBelow(Longest + 1U);
+        for (k = 0; k < start + count + 8U; k++) {
+            Block[k] = (Byte)(0x20U + RandomBelow(0x60U));
+            Other[k] = 0x55U;
+        }
+        if (round < 256U * 20U)
+            Block[start + place] = (Byte)(round / 20U);
+        else
+            for (k = RandomBelow(4U); k != 0; k--)
+                Block[start + RandomBelow(count + 1U)] = (Byte)RandomByte();
+        run = TextRun(Block + start, count);
+        copied = CopyTextBytes(Other + start, Block + start, count);
+        Check(copied == run, "CopyTextBytes: round %u, count %u (%u)", round, count, run);
+        for (k = 0; k < start + count + 8U &&
+                    Other[k] == (k >= start && k < start + run ? Block[k] : 0x55U); k++)
+            ;
+        Check(k == start + count + 8U, "CopyTextBytes: round %u, count %u, byte %u", round, count, k);
+    }
 }
 
 static unsigned int PutRecord(unsigned int at, unsigned int key, unsigned int length)
@@ -153,6 +297,32 @@ static void SkipsRecords(void)
         }
 }
 
+static void SkipsRandomRecords(void)
+/* Records whose keys and texts hold bytes of every kind, cut off at random,
+   with keys sought of every kind. */
+{
+    unsigned int round, size, length, key, k, count, sought, last, expectedLast, expected;
+
+    for (round = 0; round < 400U; round++) {
+        for (size = 0; size + 80U < Room && RandomBelow(12U) != 0; size += 5U + length) {
+            key = RandomByte() | RandomByte() << 8;
+            length = RandomBelow(70U);
+            PutRecord(size, key, length);
+            for (k = 0; k < length; k++)
+                Block[size + 4U + k] = (Byte)(1U + RandomBelow(0xFFU));
+        }
+        count = RandomBelow(3U) == 0 ? RandomBelow(size + 1U) : size;
+        sought = RandomByte() | RandomByte() << 8;
+        last = 12345;
+        expectedLast = 12345;
+        expected = SkipBelow(Block, count, sought, &expectedLast);
+        Check(SkipRecordsBelow(Block, count, sought, &last) == expected,
+              "SkipRecordsBelow: random round %u, count %u, key %u", round, count, sought);
+        Check(last == expectedLast, "SkipRecordsBelow: random round %u, count %u, last (%u)", round,
+              count, expectedLast);
+    }
+}
+
 static void MovesBytes(void)
 {
     static unsigned int shifts[4] = { 1, 2, 17, 33 };
@@ -193,14 +363,52 @@ static void ClearsBytes(void)
         }
 }
 
+static void MovesAndClearsRandomBytes(void)
+/* Random bytes of every value moved by random counts and distances either
+   way, or cleared from a random place; every other byte stays as it was. */
+{
+    unsigned int round, count, shift, from, to, k;
+
+    for (round = 0; round < 300U; round++) {
+        count = RandomBelow(Longest * 2U);
+        shift = RandomBelow(70U);
+        for (k = 0; k < count + shift + 8U; k++) {
+            Other[k] = (Byte)RandomBelow(0x100U);
+            Expected[k] = Other[k];
+        }
+        from = round % 2U == 0 ? 0 : shift;
+        to = round % 2U == 0 ? shift : 0;
+        if (round % 3U == 0) {
+            for (k = from; k < from + count; k++)
+                Expected[k] = 0;
+            ClearBytes(Other + from, count);
+        } else {
+            for (k = 0; k < count; k++)
+                Expected[to + k] = Other[from + k];
+            MoveBytes(Other + to, Other + from, count);
+        }
+        for (k = 0; k < count + shift + 8U && Other[k] == Expected[k]; k++)
+            ;
+        Check(k == count + shift + 8U, "MoveBytes, ClearBytes: round %u, count %u, shift %u", round,
+              count, shift);
+    }
+}
+
 int main(void)
 {
+    SeedRandom(20260101UL);
     FindsBytes();
+    FindsEveryByteValue();
     CountsHighBytes();
+    CountsHighBytesOfEveryValue();
     FindsEntries();
+    FindsEntriesOfEveryByte();
     CopiesText();
+    CopiesTextOfEveryByte();
     SkipsRecords();
+    SkipsRandomRecords();
     MovesBytes();
+    MovesAndClearsRandomBytes();
     ClearsBytes();
     printf("PRIMS16: %lu checks, %u failed\n", Checks, Failures);
     return Failures != 0;
