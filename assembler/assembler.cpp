@@ -387,16 +387,6 @@ unsigned int ItemToken(char *text, const Byte *escaped, unsigned int length, uns
     return (unsigned int)KeywordBefore(text, escaped, length, pos);
 }
 
-unsigned int ItemKind(char *text, const Byte *escaped, unsigned int length, unsigned int pos)
-{
-    unsigned int token;
-
-    token = ItemToken(text, escaped, length, pos);
-    if (token != 0)
-        return token == RemarkToken || token == ApostropheToken ? CommentItem : PlainItem;
-    return text[pos] == Quote && !Marked(escaped, pos) ? StringItem : PlainItem;
-}
-
 unsigned int CrunchItem(char *text, const Byte *escaped, unsigned int length, unsigned int pos)
 {
     unsigned int c, token;
