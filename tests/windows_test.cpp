@@ -112,7 +112,7 @@ TEST_P(WindowsTable, MatchesTheRowAndTheConsole)
     const ProgramCase &test = ProgramCases()[GetParam()];
     TempDir dir;
     LaidOutCase run = LayOutIn(test, dir.Path());
-    RunResult got = RunUnderWine(Lexicrunch, dir.Path(), run.args);
+    RunResult got = RunUnderWine(Lexicrunch, dir.Path(), run.args, Environment(EnvironmentOf(test)));
     EXPECT_EQ(got.output, WithCarriageReturns(WithoutCarriageReturns(got.output)))
         << "a line feed without its carriage return";
     const bool differs = test.windowsStatus >= 0;
