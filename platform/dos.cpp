@@ -54,7 +54,7 @@ static char StartedAs[PathMax];
 static char Variable[PathMax];       /* the value EnvironmentValue answers */
 static int  MessagesToStandardError;
 static unsigned int FileError;       /* DOS's error code of the last file call that failed */
-static char FaultText[LineTextMax];
+static char FaultText[16];           /* "DOS error 65535" */
 
 static int CallDos(union REGS *registers)
 /* Nonzero when DOS reports success (carry clear). DS is ours already, and
