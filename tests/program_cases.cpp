@@ -221,6 +221,27 @@ std::vector<ProgramCase> MakeCases()
                    noKeywords),
         {"default keyword file", "10 PRINT 1\n", 0, "Done.\n",
          printOne, DefaultKeywordFile, small},
+        // UTF-8 is a lead byte C2 to F4 right in front of as many bytes 80 to BF as it asks for
+        WithErrors({"bytes above 0x7F, UTF-8 or not",
+                    "10 PRINT \"caf\xC3\xA9\"\n20 REM \xC0\x80\n30 REM \xC1\xBF\n40 REM \xC2\x80\n"
+                    "50 REM \xF4\x8F\xBF\xBF\n60 REM \xF5\x80\x80\x80\n70 REM \xE2\x82\n80 REM \xE2\x82\xAC\x80\n"
+                    "90 A\x80\n100 REM \xC3 \xA9\n",
+                    0, "Done.\n",
+                    ImageOf({{10, FromHex("80 20 22 63 61 66 22")}, {20, FromHex("83 20")}, {30, FromHex("83 20")},
+                             {40, FromHex("83 20")}, {50, FromHex("83 20")}, {60, FromHex("83 20")},
+                             {70, FromHex("83 20")}, {80, FromHex("83 20")}, {90, "A"},
+                             {100, FromHex("83 20 20")}}),
+                    NamedKeywordFile, small},
+                   "IN.BAS:1:14: warning: 2 bytes dropped: 2 above 0x7F (UTF-8)\n"
+                   "IN.BAS:2:8: warning: 2 bytes dropped: 2 above 0x7F\n"
+                   "IN.BAS:3:8: warning: 2 bytes dropped: 2 above 0x7F\n"
+                   "IN.BAS:4:8: warning: 2 bytes dropped: 2 above 0x7F (UTF-8)\n"
+                   "IN.BAS:5:8: warning: 4 bytes dropped: 4 above 0x7F (UTF-8)\n"
+                   "IN.BAS:6:8: warning: 4 bytes dropped: 4 above 0x7F\n"
+                   "IN.BAS:7:8: warning: 2 bytes dropped: 2 above 0x7F\n"
+                   "IN.BAS:8:8: warning: 4 bytes dropped: 4 above 0x7F\n"
+                   "IN.BAS:9:5: warning: 1 byte dropped: a byte above 0x7F\n"
+                   "IN.BAS:10:9: warning: 2 bytes dropped: 2 above 0x7F\n"),
         WithErrors({"only a space separates", "20X\n50PRINT X\n60\tPRINT\t1\n90  PRINT\n", 0,
                     "Done.\n",
                     ImageOf({{20, "X"}, {50, FromHex("80 20 58")}, {60, FromHex("80 31")},
