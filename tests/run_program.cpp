@@ -20,13 +20,6 @@ const char *const BannerText =
 
 const std::string CorpusFolder = SOURCE_ROOT "/../shared/corpus";
 
-std::string NoKeywordsWarning(const std::string &program, const std::string &done)
-{
-    return program + ": warning: no keywords.bin here, and LEXICRUNCH_KEYWORDS is not set: " + done +
-           " without keywords; name a keyword file, set LEXICRUNCH_KEYWORDS to one, or compile a "
-           "keyword list with lexikeys\n";
-}
-
 namespace {
 
 // The library that makes the close fail, preloaded, also into a sanitizer

@@ -68,11 +68,6 @@ RunSetup ToTerminal();
 
 extern const char *const BannerText;
 
-// The warning for a missing keywords.bin with LEXICRUNCH_KEYWORDS unset,
-// from the program named, which did what ("converted", "listed") without
-// keywords.
-std::string NoKeywordsWarning(const std::string &program, const std::string &done);
-
 // The shared corpus of real listings beside the source tree, and the names
 // of its .bas files in order; none when the folder is missing.
 extern const std::string CorpusFolder;
