@@ -2,11 +2,12 @@
 # installed_test.sh install|deb BUILD - installs the console
 # build into a temporary prefix (cmake --install), or unpacks the Debian
 # package that CPack makes of it (dpkg-deb -x); checks that exactly the
-# programs, their manual pages, the examples and the copyright file are there,
-# that the copyright file is in Debian's machine-readable format and carries
-# LICENSE, and the package's maintainer and description; then converts the
-# example listing with the installed programs and compares the image with
-# the build's own.
+# programs, their manual pages and the changelog (compressed), the examples
+# and the copyright file are there, that the copyright file is in Debian's
+# machine-readable format and carries LICENSE, the package's maintainer and
+# description, and that lintian finds no error in the package (its warnings
+# are printed); then converts the example listing with the installed programs
+# and compares the image with the build's own.
 set -e
 mode=$1
 build=$2
@@ -46,6 +47,9 @@ deb)
         echo "$description" | grep -qw "$program" || fail "the description leaves out $program:
 $description"
     done
+    lintian --fail-on error "$package" >"$dir/lintian" 2>&1 || fail "lintian:
+$(cat "$dir/lintian")"
+    cat "$dir/lintian"
     ;;
 *)
     fail "usage: installed_test.sh install|deb BUILD"
@@ -54,12 +58,14 @@ esac
 
 examples=share/doc/lexicrunch/examples
 copyright=share/doc/lexicrunch/copyright
+changelog=share/doc/lexicrunch/changelog.gz
 expected=$(for program in $programs; do
                echo "bin/$program"
-               echo "share/man/man1/$program.1"
+               echo "share/man/man1/$program.1.gz"
            done
            for file in keywords.txt keywords.bin example.bas; do echo "$examples/$file"; done
-           echo "$copyright")
+           echo "$copyright"
+           echo "$changelog")
 found=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
 [ "$found" = "$(echo "$expected" | sort)" ] || fail "installed files:
 $found"
@@ -78,6 +84,18 @@ sed -n '/^License: /,/^[^ ]/{/^ /p}' "$prefix/$copyright" | sed 's/^ //; s/^\.$/
 sed '1,/^Copyright /d' "$source/LICENSE" | sed '1{/^$/d}' >"$dir/LICENSE"
 cmp -s "$dir/licence" "$dir/LICENSE" || fail "the copyright file's licence text is not LICENSE's:
 $(diff "$dir/LICENSE" "$dir/licence")"
+
+# The manual pages and the changelog as they were written; the changelog's
+# first entry is the package's version.
+for program in $programs; do
+    gzip -dc "$prefix/share/man/man1/$program.1.gz" | cmp -s - "$source/man/$program.1" \
+        || fail "share/man/man1/$program.1.gz is not man/$program.1"
+done
+gzip -dc "$prefix/$changelog" | cmp -s - "$source/packaging/changelog" \
+    || fail "$changelog is not packaging/changelog"
+version=$("$prefix/bin/lexicrunch" --version | sed 's/^lexicrunch //')
+head -n 1 "$source/packaging/changelog" | grep -q "^lexicrunch ($version) " \
+    || fail "the changelog's first entry is not version $version"
 
 mkdir "$dir/work"
 cd "$dir/work"
