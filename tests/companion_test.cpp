@@ -29,6 +29,8 @@ void LayOut(const TempDir &dir)
     WriteBytes(dir.File("LIST.TXT"), List);
     WriteBytes(dir.File("SRC"), "PRINT 1\n");
     WriteBytes(dir.File("NUM.BAS"), "10 GOTO 10\n");
+    WriteBytes(dir.File("U8.BAS"), "10 PRINT \"caf\xC3\xA9\"\n20 GOTO 10\n");
+    WriteBytes(dir.File("L1.BAS"), "10 PRINT \"caf\xE9\"\n20 GOTO 10\n");
     WriteBytes(dir.File("-x.txt"), List);
     WriteBytes(dir.File("KW.BIN"), SmallTable());
     WriteBytes(dir.File("IMG"), PrintOneImage());
@@ -281,6 +283,28 @@ TEST(Companions, WriteFaults)
     };
     for (const Case &test : cases)
         Check(test);
+}
+
+// The names in the wrong order, a text in the keyword file's place and the
+// keyword file in the output's: a listing with a UTF-8 or a Latin-1 letter,
+// which holds bytes with bit 7 set and no zero byte, or a keyword list. Each
+// program refuses the text, as lexicrunch does, and no file changes.
+TEST(Companions, TextsAreNoKeywordFiles)
+{
+    for (const char *text : {"U8.BAS", "L1.BAS", "LIST.TXT"}) {
+        const std::string refused = std::string(": the keyword file ") + text + " holds no keyword table: ";
+        const Case cases[] = {
+            {"lexikeys --list", Lexikeys, {"--list", text, "KW.BIN"}, {}, 1, "", "lexikeys" + refused, {}},
+            {"lexilist", Lexilist, {"IMG", "KW.BIN", text}, {}, 1, "", "lexilist" + refused, {}},
+            {"lexinum", Lexinum, {"SRC", "KW.BIN", text}, {}, 1, "", "lexinum" + refused, {}},
+            {"lexinum --unnumber", Lexinum, {"--unnumber", "NUM.BAS", "KW.BIN", text}, {}, 1, "",
+             "lexinum" + refused, {}},
+        };
+        for (const Case &test : cases) {
+            SCOPED_TRACE(text);
+            Check(test);
+        }
+    }
 }
 
 // With no keyword file named and no keywords.bin, the programs that read one
