@@ -105,14 +105,16 @@ const char *const NoLineToConvert = "no line to convert: nothing but carriage re
 const char *const EmptyFile = "the file is empty";
 const char *const LooksLikeText = "it looks like a text: a keyword list to compile with lexikeys, or "
                                   "a listing (then the names may be in the wrong order)";
-const std::string NoStartByteReason = std::string("no byte with bit 7 set, which begins every keyword: ") +
-                                LooksLikeText;
-const std::string TextLinesReason = std::string("a line break with more after it among its entries, which "
-                                          "no keyword holds: ") + LooksLikeText;
-const char *const ZeroInEntriesReason = "a zero byte among its entries, which no keyword holds: it looks "
-                                  "like a program image (then the names may be in the wrong order)";
-const char *const TooManyEntriesReason = "more than 256 bytes with bit 7 set, where a table holds 255 "
-                                   "keywords and its end mark";
+const std::string NoStartByteReason =
+    std::string("no byte with bit 7 set, which begins every keyword: ") + LooksLikeText;
+const std::string TextLinesReason =
+    std::string("a line break with more after it among its entries, which no keyword holds: ") +
+    LooksLikeText;
+const char *const ZeroInEntriesReason = "a zero byte among its entries, which no keyword holds: it "
+                                        "looks like a program image (then the names may be in the "
+                                        "wrong order)";
+const char *const TooManyEntriesReason = "more than 256 bytes with bit 7 set, where a table holds "
+                                         "255 keywords and its end mark";
 const char *const IsTheListing = "it is the listing that the image is made from: name another file";
 const char *const IsTheKeywordFile = "it is the keyword file that the run reads: name another file";
 const char *const NoNumber = "a line begins with its number, with nothing in front of it: number "
