@@ -46,7 +46,7 @@ typedef struct {
 
 /* What the run was asked to do. */
 typedef struct {
-    int           Quiet;          /* -q: no banner, no "Done." and no warning but NoTable's */
+    int           Quiet;          /* -q: no banner, no "Done.", no warning but MissingKeywords' */
     int           Silent;         /* a tool's conversion: no warnings at all */
     void        (*TakeByte)(unsigned int c);   /* ProcessChar, or with -e ProcessEscapedChar */
     unsigned int (*TakeRun)(const Byte *from, unsigned int count);   /* and their runs */
@@ -249,7 +249,7 @@ const char *TableFaultReason(unsigned int fault)
         return "a line break with more after it among its entries, which no keyword holds: "
                LooksLikeText;
     return "more than 256 bytes with bit 7 set, where a table holds 255 keywords and its "
-           "end mark";
+           "end mark";             /* TooManyEntries */
 }
 
 static void WarnOfLineBreak(void)
