@@ -3,7 +3,7 @@
 # the suite, the suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # the DOS comparison under DOSBox, the Windows comparison under Wine, the
 # page in a headless Chromium, the installation and package tests, the manual
-# pages and short runs of both fuzz targets.
+# pages and short runs of the three fuzz targets.
 set -e
 cd "$(dirname "$0")"
 scripts/install-missing.sh $(cat scripts/packages.txt)

@@ -18,6 +18,7 @@ Byte         LastChar;
 Byte         CrunchBuffer[CrunchMax + 1];
 
 static unsigned int CrunchLength;      /* bytes in CrunchBuffer, CrunchMax + 1 at most */
+static DWord        CrunchOverflow;    /* bytes crunched past those, for the message */
 unsigned int RemarkToken;
 unsigned int ApostropheToken;
 
@@ -151,11 +152,65 @@ static void ShowPlace(DWord column)
     PrintError("\n");
 }
 
+static int ReadOwnNumber(DWord *number)
+/* The number that the line being gathered begins with, which a line too
+   long for LineBuffer has not had read; 0 when it begins with none. */
+{
+    unsigned int digits, c;
+
+    *number = 0;
+    for (digits = 0; digits < LineLength && digits <= DigitsMax; digits++) {
+        c = CharAt(digits);
+        if (!IsDecimalDigit(c) || IsEscaped(digits))
+            break;
+        *number = *number * 10 + (DWord)(c - DigitZero);
+    }
+    return digits != 0 && digits <= DigitsMax;
+}
+
+static void ExplainFault(int status)
+/* Why a listing error ends the run, and what to do, as the line after its
+   place: "lexicrunch: FILE: REASON". */
+{
+    DWord number;
+
+    PrintError("lexicrunch: ");
+    PrintError(ListingName);
+    PrintError(": ");
+    if (status == 10)
+        PrintError("a line begins with its number, with nothing in front of it: number this "
+                   "line, or delete it\n");
+    else if (status == 11)
+        PrintErrorNumber("a line number has %lu digits at most\n", (DWord)DigitsMax);
+    else if (status == 13)
+        PrintError("a listing holds no zero byte; a file that does may be a program image "
+                   "(then the names may be in the wrong order)\n");
+    else if (status == 14) {
+        if (ReadOwnNumber(&number))
+            PrintErrorNumber("line %lu", number);
+        else
+            PrintError("the line");
+        PrintErrorNumber(" has more than %lu characters, the most a line holds: split it\n",
+                         (DWord)LineMax);
+    } else if (status == 15) {
+        PrintErrorNumber("line %lu", LineNumber);
+        PrintErrorNumber(" crunches to %lu bytes", (DWord)CrunchLength + CrunchOverflow);
+        PrintErrorNumber(", where %lu fit: split it\n", (DWord)CrunchMax);
+    } else if (status == 16)
+        PrintErrorNumber("a program line's number is 1 to %lu: renumber it\n", (DWord)HighestLine);
+    else {
+        PrintErrorNumber("line %lu", LineNumber);
+        PrintErrorNumber(" would take the program past %lu bytes, all that the image holds: "
+                         "make the program shorter\n", (DWord)ProgramLimit);
+    }
+}
+
 static void FailAt(int status, const char *format, DWord column)
-/* The message with LineNumber, then where the fault is. */
+/* The message with LineNumber, then where the fault is and why. */
 {
     PrintNumber(format, LineNumber);
     ShowPlace(column);
+    ExplainFault(status);
     EndRun(status);
 }
 
@@ -289,6 +344,8 @@ static void Append(unsigned int b)
 {
     if (CrunchLength <= CrunchMax)
         CrunchBuffer[CrunchLength++] = (Byte)b;
+    else
+        CrunchOverflow++;
 }
 
 static void AppendText(const char *text, unsigned int count)
@@ -297,8 +354,10 @@ static void AppendText(const char *text, unsigned int count)
     unsigned int room;
 
     room = CrunchMax + 1 - CrunchLength;
-    if (count > room)
+    if (count > room) {
+        CrunchOverflow += (DWord)(count - room);
         count = room;
+    }
     MoveBytes(CrunchBuffer + CrunchLength, (const Byte *)text, count);
     CrunchLength += count;
 }
@@ -367,6 +426,7 @@ void CrunchWith(Byte *table, unsigned int size)
 void ClearCrunch(void)
 {
     CrunchLength = 0;
+    CrunchOverflow = 0;
 }
 
 const Byte *CrunchedText(unsigned int *length)
@@ -385,16 +445,6 @@ unsigned int ItemToken(char *text, const Byte *escaped, unsigned int length, uns
     if (escaped == 0)
         return (unsigned int)GetKeyword(text + pos);
     return (unsigned int)KeywordBefore(text, escaped, length, pos);
-}
-
-unsigned int ItemKind(char *text, const Byte *escaped, unsigned int length, unsigned int pos)
-{
-    unsigned int token;
-
-    token = ItemToken(text, escaped, length, pos);
-    if (token != 0)
-        return token == RemarkToken || token == ApostropheToken ? CommentItem : PlainItem;
-    return text[pos] == Quote && !Marked(escaped, pos) ? StringItem : PlainItem;
 }
 
 unsigned int CrunchItem(char *text, const Byte *escaped, unsigned int length, unsigned int pos)
@@ -424,9 +474,10 @@ unsigned int CrunchItem(char *text, const Byte *escaped, unsigned int length, un
 unsigned int CrunchText(char *text, const Byte *escaped, unsigned int length)
 /* A byte where no keyword is looked for is an item that CrunchItem would
    only append, as a string's quote is never such a byte: it is appended
-   here, with no call. */
+   here, with no call. A text that doesn't fit is crunched on only to count
+   its bytes into CrunchOverflow. */
 {
-    unsigned int pos, c;
+    unsigned int pos, c, next;
 
     ClearCrunch();
     pos = 0;
@@ -439,6 +490,9 @@ unsigned int CrunchText(char *text, const Byte *escaped, unsigned int length)
     }
     if (CrunchLength <= CrunchMax)
         CrunchBuffer[CrunchLength] = 0;
+    else
+        while (pos < length && (next = CrunchItem(text, escaped, length, pos)) != pos)
+            pos = next;
     return CrunchLength;
 }
 
@@ -785,7 +839,7 @@ void ResetAssembler(void)
     LineNumber = 0;
     PrevLineNumber = 0;
     LastChar = 0;
-    CrunchLength = 0;
+    ClearCrunch();
     ListingName = "";
     Warnings = 0;
     ListingLine = 1;

@@ -75,12 +75,6 @@ unsigned int CrunchItem(char *text, const Byte *escaped, unsigned int length, un
 unsigned int ItemToken(char *text, const Byte *escaped, unsigned int length, unsigned int pos);
 /* The token value of the keyword that crunching takes at pos, or 0: none
    at a space, a digit or an escaped byte. The arguments are CrunchItem's. */
-#define PlainItem   0U             /* a character or a keyword */
-#define StringItem  1U             /* a quote and the string it opens */
-#define CommentItem 2U             /* a comment keyword and the rest of the line */
-unsigned int ItemKind(char *text, const Byte *escaped, unsigned int length, unsigned int pos);
-/* What kind of item crunching takes at pos, which CrunchItem answers the
-   end of. */
 unsigned int CrunchText(char *text, const Byte *escaped, unsigned int length);
 /* Crunches the whole text into CrunchBuffer and ends it with a zero byte;
    answers its length, CrunchMax + 1 when it doesn't fit. */

@@ -24,14 +24,12 @@ std::string RefusedKeywordFile(const std::string &name, const std::string &keywo
         return "the keyword file " + name + " is empty: it holds no keyword table, and lexicrunch "
                "refuses it with status 7";
     CrunchingTable table(keywords);
-    int status = KeywordTableStatus();
-    if (status == 23)
-        return "the keyword file " + name + " holds no keyword table (no byte with bit 7 set, or a "
-               "zero byte among its entries, as a text or a program image has), and lexicrunch "
-               "refuses it with status 23";
-    if (status == 19)
-        return "the keyword file " + name + " holds more than 255 keywords, and lexicrunch refuses "
-               "it with status 19";
+    unsigned fault = KeywordTableFault();
+    if (fault != TableSound)
+        return "the keyword file " + name + " holds " +
+               (fault == TooManyEntries ? "more than 255 keywords" : "no keyword table") + ": " +
+               TableFaultReason(fault) + "; lexicrunch refuses it with status " +
+               std::to_string(KeywordTableStatus());
     DWord line, column;
     if (FindLineBreak(&line, &column) < keywords.size())
         Warn(name + ":" + std::to_string(line) + ":" + std::to_string(column),
@@ -44,13 +42,19 @@ std::string ReadKeywordFile(const Tool &tool, const char *named, const char *don
 {
     file.name = named != nullptr ? named : DefaultKeywords;
     std::error_code unknown;   // a name that can't be looked at is read, and fails as unreadable
+    std::string role = "the keyword file ";
     if (named == nullptr && !std::filesystem::exists(file.name, unknown) && !unknown) {
-        Warn(tool.name, "no " + file.name + " here: " + done + " without keywords");
-        return "";
+        const char *variable = EnvironmentValue(KeywordsVariable);
+        if (variable == nullptr || *variable == 0) {
+            Warn(tool.name, NoDefaultKeywords ": " + std::string(done) + " without keywords; "
+                            FindingKeywords);
+            return "";
+        }
+        file.name = variable;
+        role = "the keyword file that " KeywordsVariable " names, ";
     }
     const std::string largest = std::string("any keyword file that ") + tool.name + " reads (16 MiB)";
-    std::string problem = ReadInput("the keyword file ", file.name, {16 * 1024 * 1024, largest.c_str()},
-                                    file.bytes);
+    std::string problem = ReadInput(role, file.name, {16 * 1024 * 1024, largest.c_str()}, file.bytes);
     if (problem.empty())
         problem = RefusedKeywordFile(file.name, file.bytes);
     file.found = problem.empty();

@@ -9,9 +9,10 @@
 #include "platform/platform.h"
 
 // Why lexicrunch refuses the keyword file named name that holds keywords,
-// with its status there, or "": empty (7), no table (23), more than 255
-// keywords (19). A line break in a file it takes, which a keyword list has,
-// is warned of at its place, as lexicrunch does.
+// with its status there, or "": empty (7), no table (23: a text, such as a
+// keyword list or a listing given in its place, or a program image), more
+// than 255 keywords (19). A line break at the end of a file it takes is
+// warned of at its place, as lexicrunch does.
 std::string RefusedKeywordFile(const std::string &name, const std::string &keywords);
 
 // The keyword file of a tool's run: the one named, or else lexicrunch's
@@ -22,10 +23,12 @@ struct KeywordInput {
     std::string bytes;
 };
 
-// Reads the keyword file named, or with null the default, up to a bound far
-// above any table lexicrunch takes (16 MiB); a missing default is warned of,
-// as the input is then done ("listed", "read") without keywords. Answers "",
-// or why the file can't be read or lexicrunch refuses it.
+// Reads the keyword file named, or with null the default, or where that is
+// missing the file that LEXICRUNCH_KEYWORDS names, as lexicrunch does, up to
+// a bound far above any table lexicrunch takes (16 MiB); a missing default
+// with the variable unset is warned of, as the input is then done ("listed",
+// "read") without keywords. Answers "", or why the file can't be read or
+// lexicrunch refuses it.
 std::string ReadKeywordFile(const Tool &tool, const char *named, const char *done, KeywordInput &file);
 
 // keywords installed as the converter's keyword table for crunching (its

@@ -21,36 +21,36 @@ int ReadCommandLine(const Tool &tool, int argc, char **argv, const std::vector<s
                     const std::vector<std::string> &withValue, CommandLine &line)
 {
     std::vector<std::string> arguments(argv + (argc > 0), argv + argc);
-    size_t at = 0;
     bool ended = false;
-    for (; at < arguments.size() && IsOption(arguments[at]); at++) {
-        const std::string &option = arguments[at];
-        if (option == "--") {
+    for (size_t at = 0; at < arguments.size(); at++) {
+        const std::string &argument = arguments[at];
+        if (ended || !IsOption(argument)) {
+            line.names.push_back(argument);
+        } else if (argument == "--") {
             ended = true;
-            at++;
-            break;
-        }
-        if (option == "-h" || option == "--help") {
+        } else if (argument == "-h" || argument == "--help") {
             std::fputs(tool.usage, stdout);
             std::fputs(tool.options, stdout);
             return 0;
-        }
-        if (option == "--version") {
+        } else if (argument == "--version") {
             std::printf("%s %s\n", tool.name, PACKAGE_VERSION);
             return 0;
+        } else {
+            bool valued = std::find(withValue.begin(), withValue.end(), argument) != withValue.end();
+            if (!valued && std::find(own.begin(), own.end(), argument) == own.end())
+                return WrongCommandLine(tool, "unknown option: " + argument);
+            if (valued && ++at == arguments.size())
+                return WrongCommandLine(tool, argument + " needs a value");
+            line.options.push_back({argument, valued ? arguments[at] : ""});
         }
-        bool valued = std::find(withValue.begin(), withValue.end(), option) != withValue.end();
-        if (!valued && std::find(own.begin(), own.end(), option) == own.end())
-            return WrongCommandLine(tool, "unknown option: " + option);
-        if (valued && ++at == arguments.size())
-            return WrongCommandLine(tool, option + " needs a value");
-        line.options.push_back({option, valued ? arguments[at] : ""});
     }
-    line.names.assign(arguments.begin() + static_cast<long>(at), arguments.end());
-    for (const std::string &name : line.names)
-        if (!ended && IsOption(name))
-            return WrongCommandLine(tool, "options come before the names: " + name);
     return -1;
+}
+
+int WrongNameCount(const Tool &tool, size_t given, const std::string &wanted)
+{
+    return WrongCommandLine(tool, std::to_string(given) + (given == 1 ? " name" : " names") +
+                                      " given, where " + wanted + " are");
 }
 
 int WrongCommandLine(const Tool &tool, const std::string &problem)

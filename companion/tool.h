@@ -19,21 +19,25 @@ struct Option {
 
 struct CommandLine {
     std::vector<Option> options;        // the tool's own options, as given
-    std::vector<std::string> names;     // the names after them
+    std::vector<std::string> names;     // the other arguments, in their order
 };
 
-// Takes the options in front of the names: -h and --help (the usage and the
-// options on standard output), --version, -- (the end of the options, so
-// that a name may begin with -), those in own and those in withValue, each
-// followed by its value, which may begin with -. Answers -1 to go on, or the
-// status that ends the run: 0 after --help or --version, 2 after an unknown
-// option, one without its value or an option after a name
-// (WrongCommandLine). - is a name.
+// Takes the options wherever they stand among the names: -h and --help (the
+// usage and the options on standard output), --version, -- (the end of the
+// options, after which every argument is a name, so that a name may begin
+// with -), those in own and those in withValue, each followed by its value,
+// which may begin with -. Answers -1 to go on, or the status that ends the
+// run: 0 after --help or --version, 2 after an unknown option or one without
+// its value (WrongCommandLine). - is a name.
 int ReadCommandLine(const Tool &tool, int argc, char **argv, const std::vector<std::string> &own,
                     const std::vector<std::string> &withValue, CommandLine &line);
 
 // Says problem, when there is one, and the usage on standard error: status 2.
 int WrongCommandLine(const Tool &tool, const std::string &problem);
+
+// WrongCommandLine for a count of names other than the tool takes: given,
+// where wanted ("2 or 3") are.
+int WrongNameCount(const Tool &tool, size_t given, const std::string &wanted);
 
 // Says "NAME: message" on standard error: status 1.
 int Fail(const Tool &tool, const std::string &message);

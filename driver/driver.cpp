@@ -12,15 +12,23 @@
 #define UsageTail " intxtfile outbafile keywordfile\n" \
                   "keywordfile defaults to KEYWORDS.bin if not specified.\n"
 #define OptionsText \
-    "Options, before the names:\n" \
+    DefaultKeywordsHelp \
+    "Options, anywhere among the names:\n" \
     "  -e, --escapes  {#hh hh} in the listing stands for the bytes hh hh\n" \
-    "  -q, --quiet    no banner, no \"Done.\" and no warnings; errors still show\n" \
+    "  -q, --quiet    no banner, no \"Done.\" and no warnings but a missing keyword\n" \
+    "                 file's; errors still show\n" \
     "  -h, --help     this text\n" \
     "  --version      the program's name and version\n" \
-    "  --             the end of the options, before a name that begins with -\n" \
+    "  --             the end of the options: every argument after it is a name\n" \
     "intxtfile - reads standard input; outbafile - writes standard output.\n"
 #define VersionText     "lexicrunch 0.2.0\n"
 #define InputName       "<stdin>"  /* standard input in the places of messages */
+#define OutputName      "<stdout>"
+
+/* Where the keyword file's name came from. */
+#define NamedFile    0            /* the command line, so it must exist */
+#define DefaultFile  1            /* DefaultKeywords, which may be missing */
+#define VariableFile 2            /* KeywordsVariable, so it must exist */
 
 /* The listing's bytes as read; the reading rules are applied as they are
    handed over. */
@@ -28,20 +36,70 @@ static Byte         ReadBuffer[ReadBufferSize];
 static unsigned int BytesRead;
 static unsigned int ReadPos;
 static Handle       FileHandle;   /* the one open file */
-static int          FileEnded;    /* the last read found the end of the file */
-static int          ReturnPending;   /* a carriage return was the last byte read */
-static int          CtrlZClosed;  /* a Ctrl-Z closed the last block */
 
-static int          Quiet;        /* -q: no banner, no "Done." and no warnings */
-static void       (*Take)(unsigned int c);   /* ProcessChar, or with -e ProcessEscapedChar */
-static unsigned int (*TakeChars)(const Byte *from, unsigned int count);   /* and their runs */
-static int          OptionsEnded; /* -- came before the names */
-static char         ProgramName[NameMax + 1];
+/* How the reading of the listing stands between two blocks. */
+typedef struct {
+    int FileEnded;                /* the last read found the end of the file */
+    int ReturnPending;            /* a carriage return was the last byte read */
+    int CtrlZClosed;              /* a Ctrl-Z closed the last block */
+} IntakeState;
+
+/* What the run was asked to do. */
+typedef struct {
+    int           Quiet;          /* -q: no banner, no "Done.", no warning but MissingKeywords' */
+    int           Silent;         /* a tool's conversion: no warnings at all */
+    void        (*TakeByte)(unsigned int c);   /* ProcessChar, or with -e ProcessEscapedChar */
+    unsigned int (*TakeRun)(const Byte *from, unsigned int count);   /* and their runs */
+} RunSettings;
+
+/* The files of the run. */
+typedef struct {
+    const char *Listing;          /* as messages show it: InputName for standard input */
+    const char *Output;           /* as named; null for none */
+    const char *Keywords;         /* the keyword file opened, or looked for */
+    int         KeywordsFrom;     /* NamedFile, DefaultFile or VariableFile */
+} RunFiles;
+
+static IntakeState Intake;
+static RunSettings Settings;
+static RunFiles    Files;
+static IntakeState FreshIntake = {0, 0, 0};
+static RunSettings PlainSettings = {0, 0, ProcessChar, ProcessChars};
+static RunFiles    NoFiles = {"", (const char *)0, DefaultKeywords, DefaultFile};
+static char        ProgramName[NameMax + 1];
 
 static int Answer(int status, const char *message)
 /* Prints the message; answers status, for the run to end with. */
 {
     PrintText(message);
+    return status;
+}
+
+static void ExplainStart(const char *file)
+{
+    PrintError("lexicrunch: ");
+    PrintError(file);
+    PrintError(": ");
+}
+
+static int Explained(int status, const char *message, const char *file, const char *reason)
+/* The message, then on standard error why, as "lexicrunch: FILE: REASON". */
+{
+    PrintText(message);
+    ExplainStart(file);
+    PrintError(reason);
+    PrintError("\n");
+    return status;
+}
+
+static int ExplainedByNumber(int status, const char *message, const char *file,
+                             const char *reason, DWord number)
+/* The same with a reason whose one %lu shows number. */
+{
+    PrintText(message);
+    ExplainStart(file);
+    PrintErrorNumber(reason, number);
+    PrintError("\n");
     return status;
 }
 
@@ -60,20 +118,16 @@ static void Reset(void)
     FileHandle = NoHandle;
     BytesRead = 0;
     ReadPos = 0;
-    FileEnded = 0;
-    ReturnPending = 0;
-    CtrlZClosed = 0;
-    Quiet = 0;
-    Take = ProcessChar;
-    TakeChars = ProcessChars;
-    OptionsEnded = 0;
+    Intake = FreshIntake;
+    Settings = PlainSettings;
+    Files = NoFiles;
 }
 
 /* Has the listing's {#hh} read as the bytes they stand for. */
 static void TakeEscapes(void)
 {
-    Take = ProcessEscapedChar;
-    TakeChars = ProcessEscapedChars;
+    Settings.TakeByte = ProcessEscapedChar;
+    Settings.TakeRun = ProcessEscapedChars;
 }
 
 static int Same(const char *one, const char *other)
@@ -112,104 +166,212 @@ static char *NameForUsage(const char *path)
     return ProgramName;
 }
 
-static int RefuseCommandLine(const char *argument0, const char *problem, const char *argument)
-/* The banner, the problem with the argument that has it, if any, and the
-   usage: status 2. */
+static int ShowUsage(const char *argument0)
+/* The usage: status 2. */
 {
-    if (!Quiet)
-        PrintText(Banner);
-    if (problem != 0) {
-        PrintText(problem);
-        PrintText(argument);
-        PrintText("\n");
-    }
     PrintText(NameForUsage(ProgramPath(argument0)));
     return Answer(2, UsageTail);
 }
 
-static int ReadOptions(int argumentCount, char **arguments, int *first)
-/* Takes the options in front of the names, the first of which *first gets;
-   answers the status that ends the run at once, or -1 to go on. */
+static int RefuseCommandLine(const char *argument0, const char *problem, const char *argument)
+/* The banner, the problem on standard error with the argument that has it,
+   and the usage: status 2. */
 {
-    const char *option;
-    int         at;
+    if (!Settings.Quiet)
+        PrintText(Banner);
+    PrintError("lexicrunch: ");
+    PrintError(problem);
+    PrintError(argument);
+    PrintError("\n");
+    return ShowUsage(argument0);
+}
 
-    for (at = 1; at < argumentCount && IsOption(arguments[at]); at++) {
-        option = arguments[at];
-        if (Same(option, "--")) {
-            OptionsEnded = 1;
-            at++;
-            break;
-        }
-        if (Same(option, "-q") || Same(option, "--quiet")) {
-            Quiet = 1;
-        } else if (Same(option, "-e") || Same(option, "--escapes")) {
-            TakeEscapes();
-        } else if (Same(option, "-h") || Same(option, "--help")) {
-            PrintText(NameForUsage(ProgramPath(arguments[0])));
-            PrintText(UsageTail);
-            return Answer(0, OptionsText);
-        } else if (Same(option, "--version")) {
-            return Answer(0, VersionText);
-        } else {
-            return RefuseCommandLine(arguments[0], "Unknown option: ", option);
-        }
+static int RefuseNameCount(const char *argument0, int count)
+{
+    if (!Settings.Quiet)
+        PrintText(Banner);
+    PrintErrorNumber(count == 1 ? "lexicrunch: %lu name given" : "lexicrunch: %lu names given",
+                     (DWord)count);
+    PrintError(", where 2 or 3 are: the listing, the image and, unless it is the default, "
+               "the keyword file\n");
+    return ShowUsage(argument0);
+}
+
+static int TakeOption(const char *argument0, const char *option)
+/* Answers the status that ends the run at once, or -1 to go on. */
+{
+    if (Same(option, "-q") || Same(option, "--quiet")) {
+        Settings.Quiet = 1;
+    } else if (Same(option, "-e") || Same(option, "--escapes")) {
+        TakeEscapes();
+    } else if (Same(option, "-h") || Same(option, "--help")) {
+        PrintText(NameForUsage(ProgramPath(argument0)));
+        PrintText(UsageTail);
+        return Answer(0, OptionsText);
+    } else if (Same(option, "--version")) {
+        return Answer(0, VersionText);
+    } else {
+        return RefuseCommandLine(argument0, "unknown option: ", option);
     }
-    *first = at;
     return -1;
 }
 
-static void WarnOfLineBreak(const char *name)
-/* A keyword list given as the keyword file: a line break after the first
-   start byte shows it, at its place. */
+static int ReadCommandLine(int argumentCount, char **arguments, int *count)
+/* Takes the options wherever they stand among the names, up to --, after
+   which every argument is a name, and moves the names, in their order, to
+   arguments[1] on: *count of them. Answers the status that ends the run at
+   once, or -1 to go on. */
+{
+    int at, status, ended;
+
+    *count = 0;
+    ended = 0;
+    for (at = 1; at < argumentCount; at++) {
+        if (ended || !IsOption(arguments[at])) {
+            arguments[++*count] = arguments[at];
+        } else if (Same(arguments[at], "--")) {
+            ended = 1;
+        } else if ((status = TakeOption(arguments[0], arguments[at])) >= 0) {
+            return status;
+        }
+    }
+    return -1;
+}
+
+const char *TableFaultReason(unsigned int fault)
+{
+    if (fault == NoStartByte)
+        return "no byte with bit 7 set, which begins every keyword: " LooksLikeText;
+    if (fault == ZeroInEntries)
+        return "a zero byte among its entries, which no keyword holds: it looks like a "
+               "program image (then the names may be in the wrong order)";
+    if (fault == TextLines)
+        return "a line break with more after it among its entries, which no keyword holds: "
+               LooksLikeText;
+    return "more than 256 bytes with bit 7 set, where a table holds 255 keywords and its "
+           "end mark";             /* TooManyEntries */
+}
+
+static void WarnOfLineBreak(void)
+/* A line break after the last entry, as an editor ends a text. */
 {
     DWord line, column;
 
-    if (Quiet || FindLineBreak(&line, &column) == KeywordbufferSize)
+    if (Settings.Quiet || Settings.Silent
+        || FindLineBreak(&line, &column) == KeywordbufferSize)
         return;
-    PrintError(name);
+    PrintError(Files.Keywords);
     PrintErrorNumber(":%lu", line);
     PrintErrorNumber(":%lu: warning: a line break in the keyword file: it looks like a keyword "
                      "list, which lexikeys compiles into a keyword file\n", column);
 }
 
-static int LoadKeywords(const char *name, int named)
-/* Installs the keyword file as the table; answers 0, or the status that
-   ends the run. */
+static void OpenKeywords(const char *name, int from)
+/* Opens the keyword file name, from NamedFile or DefaultFile; when the
+   default can't be opened, the file that KeywordsVariable names, if it
+   names one. */
+{
+    const char *variable;
+
+    Files.Keywords = name;
+    Files.KeywordsFrom = from;
+    FileHandle = OpenForReading(name);
+    if (FileHandle != NoHandle || from != DefaultFile)
+        return;
+    variable = EnvironmentValue(KeywordsVariable);
+    if (variable != 0 && variable[0] != 0) {
+        Files.Keywords = variable;
+        Files.KeywordsFrom = VariableFile;
+        FileHandle = OpenForReading(variable);
+    }
+}
+
+static int MissingKeywords(void)
+/* The keyword file that OpenKeywords could not open: an error, unless it
+   is the default, whose absence leaves the run without keywords. */
+{
+    if (Files.KeywordsFrom == VariableFile) {
+        PrintText("Can't open the keyword file.\n");
+        ExplainStart(Files.Keywords);
+        PrintError(FileFault());
+        PrintError(" (the file that " KeywordsVariable " names)\n");
+        return 20;
+    }
+    if (Files.KeywordsFrom == NamedFile)
+        return Explained(20, "Can't open the keyword file.\n", Files.Keywords, FileFault());
+    if (!Settings.Silent)
+        PrintError("lexicrunch: warning: " NoDefaultKeywords ": converted without keywords; "
+                   FindingKeywords "\n");
+    return 0;
+}
+
+static int RefuseKeywordSize(int status, const char *message, DWord size)
+/* The keyword file's size is the reason: none, more than the natural
+   width counts, or more than memory holds. */
+{
+    if (size == 0)
+        return Explained(status, message, Files.Keywords, "the file is empty");
+    if ((DWord)(unsigned int)size != size)
+        return ExplainedByNumber(status, message, Files.Keywords,
+                                 "it has %lu bytes, more than this build's keyword table holds",
+                                 size);
+    return ExplainedByNumber(status, message, Files.Keywords,
+                             "there is not enough memory for its %lu bytes", size);
+}
+
+static int CheckTable(void)
+/* Answers 0 for a table to crunch with, or the status that refuses it. */
+{
+    unsigned int fault;
+
+    fault = KeywordTableFault();
+    if (fault == TableSound) {
+        WarnOfLineBreak();
+        return 0;
+    }
+    if (fault == TooManyEntries)
+        return Explained(19, "The keyword file holds more than 255 keywords.\n", Files.Keywords,
+                         TableFaultReason(fault));
+    return Explained(23, "The keyword file holds no keyword table.\n", Files.Keywords,
+                     TableFaultReason(fault));
+}
+
+static int LoadKeywords(void)
+/* Installs the keyword file that OpenKeywords opened as the table; answers
+   0, or the status that ends the run. */
 {
     DWord        size;
     Byte        *table;
     unsigned int got;
-    int          done, status;
+    int          done;
 
-    FileHandle = OpenForReading(name);
-    if (FileHandle == NoHandle) {
-        if (named)
-            return Answer(20, "Can't open the keyword file.\n");
-        if (!Quiet)
-            PrintError("lexicrunch: warning: no " DefaultKeywords " here: converted without keywords\n");
-        return 0;
-    }
+    if (FileHandle == NoHandle)
+        return MissingKeywords();
     if (!QueryFileSize(FileHandle, &size))
-        return Answer(3, "Can't query the size of the keyword file.\n");
+        return Explained(3, "Can't query the size of the keyword file.\n", Files.Keywords,
+                         FileFault());
     table = (Byte *)0;
     if ((unsigned int)size != 0)   /* only the low 16 bits on DOS */
         table = AllocateZeroed((unsigned int)size);
     if (table == 0)
-        return Answer(7, "Can't allocate the memory for keyword file.\n");
+        return RefuseKeywordSize(7, "Can't allocate the memory for keyword file.\n", size);
     got = 0;
     done = ReadFromFile(FileHandle, table, (unsigned int)size, &got);
     CrunchWith(table, got);        /* read whole or not; the block lives until the process ends */
-    if (!done || got != size)
-        return Answer(6, "Failed to read keyword file into memory.\n");
+    if (!done)
+        return Explained(6, "Failed to read keyword file into memory.\n", Files.Keywords,
+                         FileFault());
+    if ((DWord)(unsigned int)size != size)
+        return RefuseKeywordSize(6, "Failed to read keyword file into memory.\n", size);
+    if (got != size) {
+        PrintText("Failed to read keyword file into memory.\n");
+        ExplainStart(Files.Keywords);
+        PrintErrorNumber("only %lu", (DWord)got);
+        PrintErrorNumber(" of its %lu bytes could be read\n", size);
+        return 6;
+    }
     CloseOpenFile();
-    status = KeywordTableStatus();
-    if (status == 23)
-        return Answer(23, "The keyword file holds no keyword table.\n");
-    if (status == 19)
-        return Answer(19, "The keyword file holds more than 255 keywords.\n");
-    WarnOfLineBreak(name);
-    return 0;
+    return CheckTable();
 }
 
 static int Refill(void)
@@ -219,9 +381,9 @@ static int Refill(void)
     BytesRead = 0;
     if (!ReadFromFile(FileHandle, ReadBuffer, ReadBufferSize, &BytesRead))
         return 0;
-    FileEnded = BytesRead == 0;
-    if (ReturnPending && BytesRead != 0) {
-        ReturnPending = 0;
+    Intake.FileEnded = BytesRead == 0;
+    if (Intake.ReturnPending && BytesRead != 0) {
+        Intake.ReturnPending = 0;
         if (ReadBuffer[0] != LineFeed)
             LeaveOut(CarriageReturn, ReadBuffer[0] != CarriageReturn && ReadBuffer[0] != CtrlZ);
     }
@@ -235,7 +397,7 @@ static void PassReturn(void)
     unsigned int next;
 
     if (ReadPos == BytesRead) {
-        ReturnPending = 1;   /* the next read tells */
+        Intake.ReturnPending = 1;   /* the next read tells */
         return;
     }
     next = (unsigned int)ReadBuffer[ReadPos];
@@ -255,18 +417,18 @@ static unsigned int HandBlock(void)
 
     for (handed = 0; handed < ReadBufferSize;) {
         if (ReadPos == BytesRead) {
-            if (FileEnded)
+            if (Intake.FileEnded)
                 break;
             if (!Refill())
                 return BlockFailed;
-            if (FileEnded)
+            if (Intake.FileEnded)
                 break;
         }
-        if (handed != 0 || !CtrlZClosed) {
+        if (handed != 0 || !Intake.CtrlZClosed) {
             run = BytesRead - ReadPos;
             if (run > ReadBufferSize - handed)
                 run = ReadBufferSize - handed;
-            run = (*TakeChars)(ReadBuffer + ReadPos, run);
+            run = (*Settings.TakeRun)(ReadBuffer + ReadPos, run);
             ReadPos += run;
             handed += run;
             if (ReadPos == BytesRead || handed == ReadBufferSize)
@@ -278,40 +440,46 @@ static unsigned int HandBlock(void)
             continue;
         }
         if (c == CtrlZ) {
-            CtrlZClosed = handed != 0;
+            Intake.CtrlZClosed = handed != 0;
             break;
         }
-        if (handed == 0 && CtrlZClosed) {   /* the Ctrl-Z before this block ended nothing */
-            CtrlZClosed = 0;
+        if (handed == 0 && Intake.CtrlZClosed) {   /* the Ctrl-Z before this block ended nothing */
+            Intake.CtrlZClosed = 0;
             LeaveOut(CtrlZ, 0);
         }
-        (*Take)(c);
+        (*Settings.TakeByte)(c);
         handed++;
     }
     return handed;
 }
 
-static int OpenListing(const char *name, const char *output, const char *keywords)
+static const char *ShownOutput(void)
+{
+    return IsStreamName(Files.Output) ? OutputName : Files.Output;
+}
+
+static int OpenListing(const char *name)
 /* Answers 0, or the status that ends the run: an output file that is the
-   listing or the keyword file that was loaded, by any name, would lose it;
-   a null output is none. */
+   listing or the keyword file that was loaded, by any name, would lose it. */
 {
     FileHandle = OpenForReading(name);
     if (FileHandle == NoHandle)
-        return Answer(1, "Can't open the input file.\n");
-    if (output == 0)
+        return Explained(1, "Can't open the input file.\n", Files.Listing, FileFault());
+    if (Files.Output == 0)
         return 0;
-    if (SameFile(output, name))
-        return Answer(21, "The output file is the input file.\n");
-    if (Keywordbuffer != 0 && SameFile(output, keywords))
-        return Answer(22, "The output file is the keyword file.\n");
+    if (SameFile(Files.Output, name))
+        return Explained(21, "The output file is the input file.\n", ShownOutput(),
+                         "it is the listing that the image is made from: name another file");
+    if (Keywordbuffer != 0 && SameFile(Files.Output, Files.Keywords))
+        return Explained(22, "The output file is the keyword file.\n", ShownOutput(),
+                         "it is the keyword file that the run reads: name another file");
     return 0;
 }
 
 static int ReadFailed(void)
 {
     ReportFault();
-    return Answer(18, "Can't read the input file.\n");
+    return Explained(18, "Can't read the input file.\n", Files.Listing, FileFault());
 }
 
 static int ReadListing(void)
@@ -324,34 +492,47 @@ static int ReadListing(void)
     if (handed == BlockFailed)
         return ReadFailed();
     if (handed == 0)
-        return Answer(4, "The input file is contains no data.\n");
+        return Explained(4, "The input file is contains no data.\n", Files.Listing,
+                         "no line to convert: nothing but carriage returns comes before its "
+                         "end, or before a Ctrl-Z that ends it");
     while (handed != 0)
         if ((handed = HandBlock()) == BlockFailed)
             return ReadFailed();
     CloseOpenFile();
     if (LastChar != LineFeed)
-        (*Take)(LineFeed);
+        (*Settings.TakeByte)(LineFeed);
     return 0;
 }
 
-static int ReadIntoImage(const char *listing, const char *shownAs, const char *output,
-                         const char *keywords, int named)
-/* The keyword file loaded (named: given, so that it must exist), the listing
-   read into the image, shownAs in the places of messages, and the image
-   linked; answers 0, or the status that ends the run. */
+static int ReadIntoImage(const char *listing)
+/* The keyword file that OpenKeywords opened loaded, the listing read into
+   the image and the image linked; answers 0, or the status that ends the
+   run. */
 {
     int status;
 
-    NameListing(shownAs, !Quiet);
-    status = LoadKeywords(keywords, named);
+    NameListing(Files.Listing, !Settings.Quiet && !Settings.Silent);
+    status = LoadKeywords();
     if (status == 0)
-        status = OpenListing(listing, output, keywords);
+        status = OpenListing(listing);
     if (status == 0)
         status = ReadListing();
     CloseOpenFile();               /* whichever a failure left open */
     if (status == 0)
         LinkLines(BaseAddress);
     return status;
+}
+
+#define WriteFailedText "Failed to write output file.\n"
+
+static int WriteCutShort(unsigned int written, DWord size)
+{
+    PrintText(WriteFailedText);
+    ExplainStart(ShownOutput());
+    PrintErrorNumber("only %lu", (DWord)written);
+    PrintErrorNumber(" of its %lu bytes were written: the disk may be full, or the file "
+                     "at its size limit\n", size);
+    return 9;
 }
 
 static int WriteImage(const char *name)
@@ -369,41 +550,53 @@ static int WriteImage(const char *name)
     }
     FileHandle = CreateForWriting(name);
     if (FileHandle == NoHandle)
-        return Answer(8, "Can't write output file.\n");
+        return Explained(8, "Can't write output file.\n", ShownOutput(), FileFault());
     size = GetProgramSize();
-    if (!WriteToFile(FileHandle, ProgramBuffer, (unsigned int)size, &written)
-        || written != size)
-        return Answer(9, "Failed to write output file.\n");
+    if (!WriteToFile(FileHandle, ProgramBuffer, (unsigned int)size, &written))
+        return Explained(9, WriteFailedText, ShownOutput(), FileFault());
+    if (written != size)
+        return WriteCutShort(written, size);
     closed = CloseOutputFile(FileHandle, name);
     FileHandle = NoHandle;
     if (!closed)
-        return Answer(9, "Failed to write output file.\n");
-    if (!Quiet)
+        return Explained(9, WriteFailedText, ShownOutput(), FileFault());
+    if (!Settings.Quiet)
         PrintText("Done.\n");
     return 0;
+}
+
+static int OutputReachesInput(const char *listing)
+/* Standard output is a file that the run reads, the listing or the keyword
+   file open now: a message there would change it. A terminal is none. */
+{
+    if (OutputIsTerminal())
+        return 0;
+    return SameFile(StreamName, listing)
+        || (FileHandle != NoHandle && SameFile(StreamName, Files.Keywords));
 }
 
 static int Run(const char *argument0, int count, char **names)
 /* The conversion, from the names on the command line. */
 {
-    const char *output, *keywords;
-    int         status, at;
+    const char *output;
+    int         status;
 
     if (count != 2 && count != 3)
-        return RefuseCommandLine(argument0, (const char *)0, "");
-    for (at = 0; at < count && !OptionsEnded; at++)
-        if (IsOption(names[at]))
-            return RefuseCommandLine(argument0, "Options come before the names: ", names[at]);
+        return RefuseNameCount(argument0, count);
     if (count == 3 && IsStreamName(names[2]))
-        return RefuseCommandLine(argument0, "The keyword file can't be standard input: ", names[2]);
+        return RefuseCommandLine(argument0, "the keyword file can't be standard input: ", names[2]);
     output = names[1];
-    keywords = count == 3 ? names[2] : DefaultKeywords;
-    if (IsStreamName(output) || SameFile(StreamName, output))
-        MessagesToErrors();        /* standard output carries the image */
-    if (!Quiet)
+    Files.Listing = IsStreamName(names[0]) ? InputName : names[0];
+    Files.Output = output;
+    if (count == 3)
+        OpenKeywords(names[2], NamedFile);
+    else
+        OpenKeywords(DefaultKeywords, DefaultFile);
+    if (IsStreamName(output) || SameFile(StreamName, output) || OutputReachesInput(names[0]))
+        MessagesToErrors();        /* standard output carries the image, or is read */
+    if (!Settings.Quiet)
         PrintText(Banner);
-    status = ReadIntoImage(names[0], IsStreamName(names[0]) ? InputName : names[0], output,
-                           keywords, count == 3);
+    status = ReadIntoImage(names[0]);
     if (status == 0)
         status = WriteImage(output);
     CloseOpenFile();               /* the output, when writing it failed */
@@ -422,24 +615,23 @@ int ConvertToImage(const char *listing, const char *shownAs, const char *keyword
                    int warnings, int escapes)
 {
     Reset();
-    Quiet = !warnings;
+    Settings.Silent = !warnings;
     if (escapes)
         TakeEscapes();
-    return ReadIntoImage(listing, shownAs, (const char *)0, keywords, named);
+    Files.Listing = shownAs;
+    OpenKeywords(keywords, named ? NamedFile : DefaultFile);
+    return ReadIntoImage(listing);
 }
 
 int Convert(int argumentCount, char **arguments)
 {
-    const char *argument0;
-    int         first, status;
+    int count, status;
 
     Reset();
-    argument0 = argumentCount > 0 ? arguments[0] : "";
-    first = 1;
-    status = ReadOptions(argumentCount, arguments, &first);
+    if (argumentCount == 0)
+        return RefuseNameCount("", 0);
+    status = ReadCommandLine(argumentCount, arguments, &count);
     if (status >= 0)
         return status;
-    if (argumentCount == 0)
-        first = 0;
-    return Run(argument0, argumentCount - first, arguments + first);
+    return Run(arguments[0], count, arguments + 1);
 }

@@ -14,8 +14,9 @@
 // Besides what the sanitizers catch, every input is held to the rules that
 // must hold for any listing and any keyword file: a known status, the output
 // file touched only on 0 and 9, a well-formed image on 0, standard error
-// holding only warnings and places of the form FILE:LINE:COL (standard output
-// nothing when it carries the image), and the same outcome, warnings
+// holding only warnings, places of the form FILE:LINE:COL and a refusal's
+// reason (standard output nothing when it carries the image), and the same
+// outcome, warnings
 // included, again when a listing of up to 4 KB arrives in reads of another
 // size. The keyword
 // lookups are also compared with a byte-by-byte walk of the table, on texts
@@ -195,11 +196,21 @@ const char *AfterPlace(const std::string &line, const std::set<std::string> &nam
     return at[0] == ':' && at[1] == ' ' ? at + 2 : nullptr;
 }
 
-// Standard error: warnings of the program or at a place, and after a listing
-// error its place, last; none with -q.
+// Standard error: warnings of the program or at a place, then after a
+// refusal why, "lexicrunch: FILE: REASON", last, and after a listing error
+// its place in front of that; with -q no warning but the one of a missing
+// keywords.bin, since the run then crunches nothing.
 bool IsQuiet(const FuzzRun &run)
 {
     return std::find(run.args.begin(), run.args.end(), "-q") != run.args.end();
+}
+
+bool IsReason(const std::string &line, const std::set<std::string> &names)
+{
+    for (const std::string &name : names)
+        if (line.rfind("lexicrunch: " + name + ": ", 0) == 0)
+            return true;
+    return false;
 }
 
 void CheckErrors(const FuzzRun &run, const FuzzOutcome &outcome)
@@ -213,20 +224,28 @@ void CheckErrors(const FuzzRun &run, const FuzzOutcome &outcome)
     std::string errors = outcome.errors, last;
     if (run.output == StreamName)
         return;   // the messages are there too
+    if (!errors.empty() && errors.back() != '\n')
+        Report("standard error without its last line feed", outcome);
+    if (outcome.status != 0) {
+        size_t reason = errors.rfind('\n', errors.size() - 2) + 1;   // 0 for the only line
+        std::set<std::string> files = names;
+        files.insert(run.output);
+        if (errors.empty() || !IsReason(errors.substr(reason), files))
+            Report("a refusal without its reason last", outcome);
+        errors.erase(reason);
+    }
     for (size_t start = 0, end; start < errors.size(); start = end + 1) {
         end = errors.find('\n', start);
-        if (end == std::string::npos)
-            Report("standard error without its last line feed", outcome);
         std::string line = errors.substr(start, end - start);
         const char *text = AfterPlace(line, names);
-        // the last line after a listing error is its place, whatever the
-        // listing's line that it shows may say
+        // the last line before the reason after a listing error is its
+        // place, whatever the listing's line that it shows may say
         bool place = text != nullptr && listingError && end + 1 == errors.size();
         bool warning = !place && (line.rfind("lexicrunch: warning: ", 0) == 0
                                   || (text != nullptr && std::strncmp(text, "warning: ", 9) == 0));
         if (!warning && !place)
             Report(("a line on standard error that is no warning or place: " + line).c_str(), outcome);
-        if (warning && quiet)
+        if (warning && quiet && line.rfind("lexicrunch: warning: no keywords.bin here", 0) != 0)
             Report("a warning with -q", outcome);
         last = line;
     }

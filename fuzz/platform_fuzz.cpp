@@ -281,6 +281,16 @@ const char *ProgramPath(const char *argument0)
     return argument0;
 }
 
+const char *EnvironmentValue(const char *)
+{
+    return nullptr;
+}
+
+const char *FileFault(void)
+{
+    return "a fault of the fuzz target's own";
+}
+
 void PrintText(const char *text)
 {
     (MessagesOnErrors ? Outcome.errors : Outcome.printed) += text;

@@ -76,22 +76,50 @@ unsigned int CountKeywordEntries(void)
     return CountHighBytes(Keywordbuffer, KeywordbufferSize);
 }
 
-static int HoldsKeywordTable(void)
+static unsigned int TextEnd(void)
+/* The offset past the last byte that is no line break. */
 {
-    unsigned int first, last;
+    unsigned int end, c;
+
+    for (end = KeywordbufferSize; end != 0; end--) {
+        c = (unsigned int)Keywordbuffer[end - 1];
+        if (c != LineFeed && c != CarriageReturn)
+            break;
+    }
+    return end;
+}
+
+static int HoldsLineBreak(unsigned int from, unsigned int end)
+{
+    return FindByte(Keywordbuffer + from, end - from, LineFeed) != end - from
+        || FindByte(Keywordbuffer + from, end - from, CarriageReturn) != end - from;
+}
+
+unsigned int KeywordTableFault(void)
+{
+    unsigned int first, last, entries;
 
     first = FindHighByte(Keywordbuffer, KeywordbufferSize, 1U);
     if (first == KeywordbufferSize)
-        return 0;
-    last = FindHighByte(Keywordbuffer, KeywordbufferSize, CountKeywordEntries());
-    return FindByte(Keywordbuffer + first, last - first, 0U) == last - first;
+        return NoStartByte;
+    entries = CountKeywordEntries();
+    last = FindHighByte(Keywordbuffer, KeywordbufferSize, entries);
+    if (FindByte(Keywordbuffer + first, last - first, 0U) != last - first)
+        return ZeroInEntries;
+    if (HoldsLineBreak(first, TextEnd()))   /* a zero byte after them: an image of one start byte */
+        return FindByte(Keywordbuffer + first, KeywordbufferSize - first, 0U)
+               == KeywordbufferSize - first ? TextLines : ZeroInEntries;
+    return entries > EntriesMax ? TooManyEntries : TableSound;
 }
 
 int KeywordTableStatus(void)
 {
-    if (!HoldsKeywordTable())
-        return 23;
-    return CountKeywordEntries() > EntriesMax ? 19 : 0;
+    unsigned int fault;
+
+    fault = KeywordTableFault();
+    if (fault == TableSound)
+        return 0;
+    return fault == TooManyEntries ? 19 : 23;
 }
 
 unsigned int FindLineBreak(DWord *line, DWord *column)

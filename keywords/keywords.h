@@ -25,19 +25,30 @@ void InstallKeywords(Byte *table, unsigned int size);
 unsigned int CountKeywordEntries(void);
 /* Number of start bytes in the table: its entries and its end mark. */
 
+/* What keeps the table from being one to crunch with. No keyword holds a
+   NUL or a line break, since no line of a listing does: a zero byte among
+   the entries is the sign of a program image, and a line break with more
+   after it the sign of a text, as a text in plain ASCII has no start byte. */
+#define TableSound     0U          /* none */
+#define NoStartByte    1U          /* no byte from 0x80 */
+#define ZeroInEntries  2U          /* a zero byte between the first start byte and the last,
+                                      or after a line break among the entries */
+#define TextLines      3U          /* after the first start byte, a line feed or carriage
+                                      return that more than line breaks follow */
+#define TooManyEntries 4U          /* more than 255 keywords */
+unsigned int KeywordTableFault(void);
+/* The first of these that the table has. */
 int KeywordTableStatus(void);
 /* 0 when the table is one to crunch with; else the status that refuses it:
-   23 when it holds no keyword table, with no start byte or a zero byte
-   between its first and its last one (no keyword holds a NUL, so a zero
-   there is the sign of a program image; a text in plain ASCII has no start
-   byte), and 19 when it holds more than 255 keywords. */
+   23 when it holds no keyword table, 19 when it holds more than 255
+   keywords. */
 
 unsigned int FindLineBreak(DWord *line, DWord *column);
 /* Offset of the first line feed or carriage return after the first start
-   byte, which a keyword list has and a keyword file rarely does;
-   KeywordbufferSize when there is none. When there is one, *line and
-   *column get its place: its line counted in line feeds from 1, and its
-   column in the bytes of that line from 1. */
+   byte, which a table that is sound has only at its end, as an editor's
+   last line break; KeywordbufferSize when there is none. When there is one,
+   *line and *column get its place: its line counted in line feeds from 1,
+   and its column in the bytes of that line from 1. */
 
 unsigned int UpperCase(unsigned int c);
 /* The character c in upper case, as keywords are compared. */

@@ -36,11 +36,11 @@ const Tool Lexikeys = {
     "       lexikeys --list KEYWORDFILE LISTFILE\n"
     "Compiles a keyword list, one keyword a line, into a keyword file,\n"
     "or with --list writes a keyword file back as its list.\n",
-    "Options, before the names:\n"
+    "Options, anywhere among the names:\n"
     "  --list      write the keyword file back as its list\n"
     "  -h, --help  this text\n"
     "  --version   the program's name and version\n"
-    "  --          the end of the options, before a name that begins with -\n"
+    "  --          the end of the options: every argument after it is a name\n"
     "A name - reads standard input or writes standard output; a keyword file\n"
     "is not written to a terminal.\n"};
 
@@ -183,17 +183,15 @@ std::vector<ListProblem> Compile(std::string text, std::string &table)
 }
 
 // The keyword file's entries as list lines, the end mark left off; refused
-// when compiling the lines would not give the same bytes back.
+// when compiling the lines would not give the same bytes back. The file is
+// one that RefusedKeywordFile takes: it has a start byte and no more than
+// 255 keywords.
 bool Decompile(const std::string &table, std::vector<std::string> &lines, Refusal &refusal)
 {
     std::vector<size_t> starts;
     for (size_t at = 0; at < table.size(); at++)
         if (table[at] & EntryStart)
             starts.push_back(at);
-    if (starts.empty()) {
-        refusal = {0, 0, "no byte with bit 7 set, so no entries: a keyword list, not a keyword file?"};
-        return false;
-    }
     if (starts[0] != 0) {
         refusal = {0, 0, "bytes before the first start byte, which belong to no entry"};
         return false;
@@ -201,10 +199,6 @@ bool Decompile(const std::string &table, std::vector<std::string> &lines, Refusa
     size_t last = starts.back();
     if (last != table.size() - 1 || table[last] != EntryStart) {
         refusal = {starts.size(), last, "the last entry is not the end mark, a lone 0x80"};
-        return false;
-    }
-    if (starts.size() - 1 > KeywordsMax) {
-        refusal = {KeywordsMax + 1, starts[KeywordsMax], "more than 255 entries before the end mark"};
         return false;
     }
     for (size_t n = 1; n < starts.size(); n++) {
@@ -343,6 +337,9 @@ int ListKeywordFile(const char *keywordFile, const char *list)
     std::string table;
     if (!ReadUnlessWritten(keywordFile, list, TableMax, table))
         return 1;
+    std::string refused = RefusedKeywordFile(InputPlace(keywordFile), table);
+    if (!refused.empty())
+        return Fail(Lexikeys, refused);   // a file lexicrunch takes for none, and why
     std::vector<std::string> lines;
     Refusal refusal;
     if (!Decompile(table, lines, refusal)) {
@@ -369,7 +366,7 @@ int Run(int argc, char **argv)
     if (status >= 0)
         return status;
     if (line.names.size() != 2)
-        return WrongCommandLine(Lexikeys, "");
+        return WrongNameCount(Lexikeys, line.names.size(), "2");
     const char *from = line.names[0].c_str(), *to = line.names[1].c_str();
     return line.options.empty() ? CompileList(from, to) : ListKeywordFile(from, to);
 }

@@ -7,6 +7,7 @@
 #include "companion/files.h"
 #include "companion/table.h"
 #include "companion/tool.h"
+#include "driver/driver.h"
 #include "lexilist/listing.h"
 #include "platform/platform.h"
 
@@ -21,8 +22,9 @@ const Tool Lexilist = {
     "lexilist",
     "usage: lexilist [OPTIONS] IMAGEFILE LISTFILE [KEYWORDFILE]\n"
     "Lists a program image as the listing that lexicrunch converts back to it.\n"
-    "LISTFILE - writes to standard output; KEYWORDFILE defaults to keywords.bin.\n",
-    "Options, before the names:\n"
+    "LISTFILE - writes to standard output.\n",
+    DefaultKeywordsHelp
+    "Options, anywhere among the names:\n"
     "  --strict     status 3 when no listing converts back to the image\n"
     "  --lower      keywords in lower case\n"
     "  --lines A-B  only the lines A to B (A- from A on, -B up to B)\n"
@@ -30,7 +32,7 @@ const Tool Lexilist = {
     "  --records    every record's bytes in hexadecimal, one line each\n"
     "  -h, --help   this text\n"
     "  --version    the program's name and version\n"
-    "  --           the end of the options, before a name that begins with -\n"
+    "  --           the end of the options: every argument after it is a name\n"
     "IMAGEFILE - reads standard input; the keyword file can't be standard input.\n"
     "A listing that holds escapes {#hh} converts back with lexicrunch --escapes.\n"};
 
@@ -104,7 +106,7 @@ int Run(int argc, char **argv)
     if (!problem.empty())
         return WrongCommandLine(Lexilist, problem);
     if (names.size() < 2 || names.size() > 3)
-        return WrongCommandLine(Lexilist, "");
+        return WrongNameCount(Lexilist, names.size(), "2 or 3");
     if (names.size() == 3 && IsStreamName(names[2].c_str()))
         return WrongCommandLine(Lexilist, "the keyword file can't be standard input: -");
     const std::string &imageName = names[0], &listName = names[1];

@@ -35,7 +35,8 @@ const Tool Lexinum = {
     "       lexinum --renumber [-e] [--start N] [--step N] [--jumps ...] LISTING NEWLISTING [KEYWORDFILE]\n"
     "Numbers the lines of a source and puts the numbers of its labels in,\n"
     "or turns the program that a listing makes back into a source with labels.\n",
-    "Options, before the names:\n"
+    DefaultKeywordsHelp
+    "Options, anywhere among the names:\n"
     "  --start N        the first number, 10 unless given\n"
     "  --step N         the step from one number to the next, 10 unless given\n"
     "  --unnumber       a listing to a source\n"
@@ -45,7 +46,7 @@ const Tool Lexinum = {
     "                   THEN, ELSE, RUN, RESTORE and LIST unless given\n"
     "  -h, --help       this text\n"
     "  --version        the program's name and version\n"
-    "  --               the end of the options, before a name that begins with -\n"
+    "  --               the end of the options: every argument after it is a name\n"
     "A name - reads standard input or writes standard output; the keyword file\n"
     "can't be standard input.\n"};
 
@@ -230,7 +231,7 @@ int Run(int argc, char **argv)
         return status;
     const std::vector<std::string> &names = line.names;
     if (names.size() < 2 || names.size() > 3)
-        return WrongCommandLine(Lexinum, "");
+        return WrongNameCount(Lexinum, names.size(), "2 or 3");
     if (names.size() == 3 && IsStreamName(names[2].c_str()))
         return WrongCommandLine(Lexinum, "the keyword file can't be standard input: -");
     Numbering numbering;

@@ -7,6 +7,7 @@
 #define _POSIX_C_SOURCE 200809L    /* fchmod, also when checked as C99 */
 #endif
 #include "platform/platform.h"
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
@@ -27,6 +28,21 @@
 
 static int  MessagesToStandardError;
 static void (*RunEnd)(int status);
+static int  LastFault;             /* errno of the last file call that failed */
+
+static int Failed(void)
+/* Keeps errno for FileFault; answers 0. */
+{
+    LastFault = errno;
+    return 0;
+}
+
+static Handle Opened(int descriptor)
+{
+    if (descriptor < 0)
+        Failed();
+    return (Handle)descriptor;
+}
 
 static Handle StreamInBinary(int descriptor)
 /* Windows' C library opens the standard streams to translate line ends. */
@@ -41,7 +57,7 @@ Handle OpenForReading(const char *name)
 {
     if (IsStreamName(name))
         return StreamInBinary(StandardInput);
-    return (Handle)open(name, O_RDONLY | O_BINARY);
+    return Opened(open(name, O_RDONLY | O_BINARY));
 }
 
 Handle CreateForWriting(const char *name)
@@ -51,7 +67,7 @@ Handle CreateForWriting(const char *name)
 #endif
     if (IsStreamName(name))
         return StreamInBinary(StandardOutput);
-    return (Handle)open(name, O_WRONLY | O_CREAT | O_TRUNC | O_BINARY, OwnerReadWrite);
+    return Opened(open(name, O_WRONLY | O_CREAT | O_TRUNC | O_BINARY, OwnerReadWrite));
 }
 
 int OutputIsTerminal(void)
@@ -71,9 +87,12 @@ int QueryFileSize(Handle file, DWord *size)
 {
     struct stat status;
 
-    if (fstat((int)file, &status) != 0 || status.st_size < 0
-        || (unsigned long long)status.st_size > 0xFFFFFFFFULL)
-        return 0;
+    if (fstat((int)file, &status) != 0)
+        return Failed();
+    if (status.st_size < 0 || (unsigned long long)status.st_size > 0xFFFFFFFFULL) {
+        errno = EFBIG;
+        return Failed();
+    }
     *size = (DWord)status.st_size;
     return 1;
 }
@@ -84,7 +103,7 @@ int ReadFromFile(Handle file, Byte *into, unsigned int count, unsigned int *got)
 
     n = read((int)file, into, count);
     if (n < 0)
-        return 0;
+        return Failed();
     *got = (unsigned int)n;
     return 1;
 }
@@ -95,7 +114,7 @@ int WriteToFile(Handle file, const Byte *from, unsigned int count, unsigned int 
 
     n = write((int)file, from, count);
     if (n < 0)
-        return 0;
+        return Failed();
     *put = (unsigned int)n;
     return 1;
 }
@@ -146,7 +165,7 @@ int CloseOutputFile(Handle file, const char *name)
 
     onDisk = !IsStreamName(name)
              && GetFileType((HANDLE)_get_osfhandle((int)file)) == FILE_TYPE_DISK;
-    closed = close((int)file) == 0;
+    closed = close((int)file) == 0 || Failed();
     attributes = GetFileAttributesA(name);
     if (onDisk && attributes != INVALID_FILE_ATTRIBUTES
         && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
@@ -174,9 +193,14 @@ int CloseOutputFile(Handle file, const char *name)
 
     if (!IsStreamName(name) && fstat((int)file, &status) == 0 && S_ISREG(status.st_mode))
         fchmod((int)file, OwnerReadWrite);
-    return close((int)file) == 0;
+    return close((int)file) == 0 || Failed();
 }
 #endif
+
+const char *FileFault(void)
+{
+    return strerror(LastFault);
+}
 
 Byte *AllocateZeroed(unsigned int size)
 {
@@ -191,6 +215,11 @@ void ReleaseBlock(Byte *block)
 const char *ProgramPath(const char *argument0)
 {
     return argument0;
+}
+
+const char *EnvironmentValue(const char *name)
+{
+    return getenv(name);
 }
 
 /* Byte work of the walks: the C library where it has the operation, else

@@ -51,7 +51,10 @@ void segread(struct SREGS *segments);
 #define Offset(pointer) ((unsigned int)(size_t)(pointer))  /* near pointers: DS:offset */
 
 static char StartedAs[PathMax];
+static char Variable[PathMax];       /* the value EnvironmentValue answers */
 static int  MessagesToStandardError;
+static unsigned int FileError;       /* DOS's error code of the last file call that failed */
+static char FaultText[16];           /* "DOS error 65535" */
 
 static int CallDos(union REGS *registers)
 /* Nonzero when DOS reports success (carry clear). DS is ours already, and
@@ -63,6 +66,15 @@ static int CallDos(union REGS *registers)
     segments.es = segments.ds;
     int86x(DosFunctions, registers, registers, &segments);
     return registers->x.cflag == 0;
+}
+
+static int CallOnFile(union REGS *registers)
+/* CallDos, keeping the error code of a file call that fails for FileFault. */
+{
+    if (CallDos(registers))
+        return 1;
+    FileError = registers->x.ax;
+    return 0;
 }
 
 static int CallOnName(unsigned int function, unsigned int attributes, const char *name)
@@ -93,7 +105,7 @@ static Handle OpenName(unsigned int function, const char *name)
     registers.x.ax = function;
     registers.x.cx = 0;                 /* attributes of a created file: none */
     registers.x.dx = Offset(name);
-    return CallDos(&registers) ? (Handle)registers.x.ax : NoHandle;
+    return CallOnFile(&registers) ? (Handle)registers.x.ax : NoHandle;
 }
 
 static int Seek(Handle file, unsigned int function, DWord *position)
@@ -104,7 +116,7 @@ static int Seek(Handle file, unsigned int function, DWord *position)
     registers.x.bx = (unsigned int)file;
     registers.x.cx = 0;
     registers.x.dx = 0;
-    if (!CallDos(&registers))
+    if (!CallOnFile(&registers))
         return 0;
     *position = (DWord)registers.x.dx << 16 | (DWord)registers.x.ax;
     return 1;
@@ -119,7 +131,7 @@ static int Transfer(unsigned int function, Handle file, const Byte *buffer,
     registers.x.bx = (unsigned int)file;
     registers.x.cx = count;
     registers.x.dx = Offset(buffer);
-    if (!CallDos(&registers))
+    if (!CallOnFile(&registers))
         return 0;
     *done = registers.x.ax;             /* unsigned: counts above 32767 stay whole */
     return 1;
@@ -181,7 +193,7 @@ static int CloseHandleOf(Handle file)
 
     registers.x.ax = DosClose;
     registers.x.bx = (unsigned int)file;
-    return CallDos(&registers);
+    return CallOnFile(&registers);
 }
 
 void CloseFile(Handle file)
@@ -213,6 +225,32 @@ int CloseOutputFile(Handle file, const char *name)
     if (onFile)
         CallOnName(DosSetAttributes, Archived, name);
     return closed;
+}
+
+const char *FileFault(void)
+/* In the words the console's C library gives the same faults. */
+{
+    switch (FileError) {
+    case 2:
+    case 3:
+        return "No such file or directory";   /* of the file, or of a folder on its path */
+    case 4:
+        return "Too many open files";
+    case 5:
+        return "Permission denied";
+    case 6:
+        return "Bad file descriptor";
+    case 15:
+        return "No such device";              /* an invalid drive */
+    case 19:
+        return "Read-only file system";       /* a write-protected disk */
+    case 39:
+        return "No space left on device";
+    }
+    if (FileError >= 20 && FileError <= 31)
+        return "Input/output error";          /* a device's fault */
+    sprintf(FaultText, "DOS error %u", FileError);
+    return FaultText;
 }
 
 Byte *AllocateZeroed(unsigned int size)
@@ -250,6 +288,34 @@ const char *ProgramPath(const char *argument0)
     StartedAs[length] = 0;
     __set_es(__get_ds());               /* the library's string routines may take ES for DS */
     return length == 0 ? argument0 : StartedAs;
+}
+
+const char *EnvironmentValue(const char *name)
+/* The environment's strings are NAME=VALUE, up to an empty one. A value
+   longer than a path is cut to one. */
+{
+    unsigned int at, k, length;
+    int          found;
+
+    if (__envseg == 0)
+        return (const char *)0;
+    __set_es(__envseg);
+    found = 0;
+    for (at = 0; !found && EnvironmentByte(at) != 0; at++) {
+        for (k = 0; name[k] != 0 && EnvironmentByte(at + k) == (unsigned int)(Byte)name[k]; k++)
+            ;
+        found = name[k] == 0 && EnvironmentByte(at + k) == '=';
+        if (found)
+            at += k + 1;
+        for (length = 0; EnvironmentByte(at) != 0; at++)
+            if (found && length < PathMax - 1)
+                Variable[length++] = (char)EnvironmentByte(at);
+    }
+    __set_es(__get_ds());
+    if (!found)
+        return (const char *)0;
+    Variable[length] = 0;
+    return Variable;
 }
 
 /* Byte work of the walks in the 8086's string instructions. Each function is

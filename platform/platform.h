@@ -52,6 +52,9 @@ int   CloseOutputFile(Handle file, const char *name);
 /* Closes the output file; nonzero when every byte written has reached it.
    A regular file named name, never a device or standard output, is then
    left readable and writable by its owner only; that step may fail. */
+const char *FileFault(void);
+/* The system's reason, as a short text, why the last of these calls that
+   failed did: an open, a size query, a read, a write or a close. */
 
 Byte *AllocateZeroed(unsigned int size);
 /* One zero-filled heap block, or null. */
@@ -61,6 +64,8 @@ void  ReleaseBlock(Byte *block);
 
 const char *ProgramPath(const char *argument0);
 /* The program's name as it was started. */
+const char *EnvironmentValue(const char *name);
+/* The value of the environment variable name; null when it is not set. */
 
 /* Byte work of the keyword and record walks, each written the fastest way its
    target has. A count of 0 is allowed everywhere and touches no byte. */

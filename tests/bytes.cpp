@@ -163,3 +163,10 @@ std::string PrintOneImage()
 {
     return ImageOf({{10, FromHex("80 20 31")}});
 }
+
+std::string NoKeywordsWarning(const std::string &program, const std::string &done)
+{
+    return program + ": warning: no keywords.bin here, and LEXICRUNCH_KEYWORDS is not set: " + done +
+           " without keywords; name a keyword file, set LEXICRUNCH_KEYWORDS to one, or compile a "
+           "keyword list with lexikeys\n";
+}

@@ -63,6 +63,11 @@ bool FileExists(const std::string &path);
 std::string ReadBytes(const std::string &path);
 void WriteBytes(const std::string &path, const std::string &bytes);
 
+// The warning for a missing keywords.bin with LEXICRUNCH_KEYWORDS unset,
+// from the program named, which did what ("converted", "listed") without
+// keywords.
+std::string NoKeywordsWarning(const std::string &program, const std::string &done);
+
 // IN.BAS holding "10 PRINT 1" and KW.BIN holding SmallTable() in folder: the
 // smallest run that crunches a keyword, to PrintOneImage(),
 // 09 80 0A 00 80 20 31 00.

@@ -1,6 +1,6 @@
-// companion_test.cpp - what lexikeys and lexilist share, run as programs:
-// the options, - for the standard streams, the bounds of what they read,
-// and the faults of writing
+// companion_test.cpp - what lexikeys, lexilist and lexinum share, run as
+// programs: the options, - for the standard streams, the bounds of what they
+// read, the default keyword file and the faults of writing
 #include <gtest/gtest.h>
 
 #include <map>
@@ -13,19 +13,24 @@ const char *const OldOutput = "an earlier output\n";
 const std::string List = SmallList();
 const std::string Listing = "10 PRINT 1\n";
 
-enum Program { Lexikeys, Lexilist };
+enum Program { Lexikeys, Lexilist, Lexinum };
 
 const char *PathOf(Program program)
 {
-    return program == Lexikeys ? LEXIKEYS_PATH : LEXILIST_PATH;
+    return program == Lexikeys ? LEXIKEYS_PATH : program == Lexilist ? LEXILIST_PATH : LEXINUM_PATH;
 }
 
 // The folder every case starts from: the list, its keyword file, an image
-// of PRINT 1 and the same under names that begin with -, an earlier output,
-// and an empty file that standard output may be opened on.
+// of PRINT 1 and the same under names that begin with -, a source without
+// numbers, an earlier output, and an empty file that standard output may
+// be opened on.
 void LayOut(const TempDir &dir)
 {
     WriteBytes(dir.File("LIST.TXT"), List);
+    WriteBytes(dir.File("SRC"), "PRINT 1\n");
+    WriteBytes(dir.File("NUM.BAS"), "10 GOTO 10\n");
+    WriteBytes(dir.File("U8.BAS"), "10 PRINT \"caf\xC3\xA9\"\n20 GOTO 10\n");
+    WriteBytes(dir.File("L1.BAS"), "10 PRINT \"caf\xE9\"\n20 GOTO 10\n");
     WriteBytes(dir.File("-x.txt"), List);
     WriteBytes(dir.File("KW.BIN"), SmallTable());
     WriteBytes(dir.File("IMG"), PrintOneImage());
@@ -75,12 +80,30 @@ TEST(Companions, Options)
          "lexikeys: unknown option: -x\nusage: lexikeys LISTFILE KEYWORDFILE\n", {}},
         {"lexilist, an unknown option", Lexilist, {"--tok", "IMG", "OUT", "KW.BIN"}, {}, 2, "",
          "lexilist: unknown option: --tok\nusage: lexilist [OPTIONS] IMAGEFILE", {}},
-        {"lexikeys, an option after the names", Lexikeys, {"KW.BIN", "OUT", "--list"}, {}, 2, "",
-         "lexikeys: options come before the names: --list\nusage: lexikeys ", {}},
-        {"lexikeys, an option between the names", Lexikeys, {"LIST.TXT", "--help", "OUT"}, {}, 2, "",
-         "lexikeys: options come before the names: --help\nusage: lexikeys ", {}},
-        {"lexilist, an option after a name", Lexilist, {"IMG", "--tokens", "OUT", "KW.BIN"}, {}, 2, "",
-         "lexilist: options come before the names: --tokens\nusage: lexilist ", {}},
+        {"lexinum, an unknown option after the names", Lexinum, {"SRC", "OUT", "--Start", "5"}, {}, 2, "",
+         "lexinum: unknown option: --Start\nusage: lexinum ", {}},
+        {"lexikeys, an option after the names", Lexikeys, {"KW.BIN", "OUT", "--list"}, {}, 0, "", "",
+         {{"OUT", List}}},
+        {"lexikeys, an option between the names", Lexikeys, {"KW.BIN", "--list", "OUT"}, {}, 0, "", "",
+         {{"OUT", List}}},
+        {"lexilist, an option after a name", Lexilist, {"IMG", "--tokens", "OUT", "KW.BIN"}, {}, 0, "", "",
+         {{"OUT", "10 {PRINT} 1\n"}}},
+        {"lexilist, an option with its value after the names", Lexilist, {"IMG", "-", "KW.BIN", "--lines",
+         "-10"}, {}, 0, Listing, "", {}},
+        {"lexinum, options with their values around the names", Lexinum, {"--start", "5", "SRC", "-",
+         "--step", "7", "KW.BIN"}, {}, 0, "5 PRINT 1\n", "", {}},
+        {"lexinum, a value that begins with -", Lexinum, {"SRC", "OUT", "--start", "-1"}, {}, 2, "",
+         "lexinum: --start takes a number from 1 to 65535, not -1\n", {}},
+        {"lexinum, a value missing after the names", Lexinum, {"SRC", "OUT", "--step"}, {}, 2, "",
+         "lexinum: --step needs a value\n", {}},
+        {"lexikeys, a name too few", Lexikeys, {"--list", "KW.BIN"}, {}, 2, "",
+         "lexikeys: 1 name given, where 2 are\nusage: lexikeys ", {}},
+        {"lexilist, a name too many", Lexilist, {"IMG", "OUT", "KW.BIN", "--lower", "MORE"}, {}, 2, "",
+         "lexilist: 4 names given, where 2 or 3 are\nusage: lexilist ", {}},
+        {"lexinum, no names", Lexinum, {"--start", "20"}, {}, 2, "",
+         "lexinum: 0 names given, where 2 or 3 are\nusage: lexinum ", {}},
+        {"lexinum, -- before the names, options after", Lexinum, {"--", "SRC", "-", "--step", "KW.BIN"}, {},
+         2, "", "lexinum: 4 names given", {}},
         {"lexikeys, -- before a name that begins with -", Lexikeys, {"--", "-x.txt", "OUT"}, {}, 0, "",
          "", {{"OUT", SmallTable()}}},
         {"lexikeys, --list and --", Lexikeys, {"--list", "--", "KW.BIN", "-x.list"}, {}, 0, "", "",
@@ -96,13 +119,16 @@ TEST(Companions, Options)
         Check(test);
 }
 
-// -h and --help print on standard output the usage that a wrong command
-// line prints on standard error, and the options after it.
+// -h and --help, wherever they stand, print on standard output the usage
+// that a wrong command line prints on standard error after its problem, and
+// the options after it; the programs that read a keyword file say where the
+// default comes from.
 TEST(Companions, Help)
 {
-    for (Program program : {Lexikeys, Lexilist}) {
+    for (Program program : {Lexikeys, Lexilist, Lexinum}) {
         for (const std::vector<std::string> &args :
-             {std::vector<std::string>{"-h"}, {"--help"}, {"-h", "IMG", "OUT"}, {"--help", "-x"}}) {
+             {std::vector<std::string>{"-h"}, {"--help"}, {"-h", "IMG", "OUT"}, {"--help", "-x"},
+              {"IMG", "OUT", "-h"}}) {
             SCOPED_TRACE(std::string(PathOf(program)) + " " + args[0]);
             TempDir dir;
             LayOut(dir);
@@ -112,8 +138,13 @@ TEST(Companions, Help)
             EXPECT_EQ(usage.status, 2);
             EXPECT_EQ(help.status, 0);
             EXPECT_EQ(help.errors, "");
-            EXPECT_EQ(help.output.rfind(usage.errors, 0), 0u) << help.output;
+            EXPECT_EQ(help.output.rfind(usage.errors.substr(usage.errors.find('\n') + 1), 0), 0u)
+                << help.output;
             EXPECT_NE(help.output.find("\n  --version "), std::string::npos) << help.output;
+            EXPECT_EQ(help.output.find("\nthe file that the variable LEXICRUNCH_KEYWORDS names.\n")
+                          != std::string::npos,
+                      program != Lexikeys)
+                << help.output;
             EXPECT_EQ(FilesIn(dir.Path()), before);
         }
     }
@@ -132,7 +163,9 @@ TEST(Companions, StandardStreams)
         {"a list from standard input, in places", Lexikeys, {"-", "OUT"}, Input("PRINT\nGoto\n"), 1, "",
          "<stdin>:2:", {}},
         {"a keyword file from standard input, in places", Lexikeys, {"--list", "-", "OUT"},
-         Input("PRINT\n"), 1, "", "<stdin>: offset 0: ", {}},
+         Input("\xC1\x80\x41"), 1, "", "<stdin>: entry 2 at offset 1: ", {}},
+        {"a text from standard input as the keyword file", Lexikeys, {"--list", "-", "OUT"},
+         Input("PRINT\n"), 1, "", "lexikeys: the keyword file <stdin> holds no keyword table: ", {}},
         {"warnings about a list to standard output", Lexikeys, {"--list", "-", "-"},
          Input(FromHex("C1 C1 80")), 0, "A\nA\n", "<stdout>:2: warning: ", {}},
         {"a keyword file not to a terminal", Lexikeys, {"LIST.TXT", "-"}, ToTerminal(), 1, "",
@@ -247,6 +280,62 @@ TEST(Companions, WriteFaults)
         {"lexilist to standard output, a failed close", Lexilist, {"IMG", "-", "KW.BIN"},
          OutputOn("STDOUT", true), 1, "", "lexilist: can't write standard output: Input/output error\n",
          {{"STDOUT", Listing}}},
+    };
+    for (const Case &test : cases)
+        Check(test);
+}
+
+// The names in the wrong order, a text in the keyword file's place and the
+// keyword file in the output's: a listing with a UTF-8 or a Latin-1 letter,
+// which holds bytes with bit 7 set and no zero byte, or a keyword list. Each
+// program refuses the text, as lexicrunch does, and no file changes.
+TEST(Companions, TextsAreNoKeywordFiles)
+{
+    for (const char *text : {"U8.BAS", "L1.BAS", "LIST.TXT"}) {
+        const std::string refused = std::string(": the keyword file ") + text + " holds no keyword table: ";
+        const Case cases[] = {
+            {"lexikeys --list", Lexikeys, {"--list", text, "KW.BIN"}, {}, 1, "", "lexikeys" + refused, {}},
+            {"lexilist", Lexilist, {"IMG", "KW.BIN", text}, {}, 1, "", "lexilist" + refused, {}},
+            {"lexinum", Lexinum, {"SRC", "KW.BIN", text}, {}, 1, "", "lexinum" + refused, {}},
+            {"lexinum --unnumber", Lexinum, {"--unnumber", "NUM.BAS", "KW.BIN", text}, {}, 1, "",
+             "lexinum" + refused, {}},
+        };
+        for (const Case &test : cases) {
+            SCOPED_TRACE(text);
+            Check(test);
+        }
+    }
+}
+
+// With no keyword file named and no keywords.bin, the programs that read one
+// take the file that LEXICRUNCH_KEYWORDS names, which must then be there and
+// hold a table, as lexicrunch does.
+TEST(Companions, KeywordFileFromTheVariable)
+{
+    const RunSetup named = Environment({"LEXICRUNCH_KEYWORDS=KW.BIN"});
+    const RunSetup missing = Environment({"LEXICRUNCH_KEYWORDS=NONE.BIN"});
+    const RunSetup text = Environment({"LEXICRUNCH_KEYWORDS=LIST.TXT"});
+    const RunSetup empty = Environment({"LEXICRUNCH_KEYWORDS="});
+    const char *const missingFile =
+        "lexilist: can't read the keyword file that LEXICRUNCH_KEYWORDS names, NONE.BIN: No such file or "
+        "directory\n";
+    const Case cases[] = {
+        {"lexilist", Lexilist, {"IMG", "-"}, named, 0, Listing, "", {}},
+        {"lexilist, a keyword file named", Lexilist, {"IMG", "-", "KW.BIN"}, missing, 0, Listing, "", {}},
+        {"lexilist, the variable's file missing", Lexilist, {"IMG", "-"}, missing, 1, "", missingFile, {}},
+        {"lexilist, the variable's file a text", Lexilist, {"IMG", "OUT"}, text, 1, "",
+         "lexilist: the keyword file LIST.TXT holds no keyword table: ", {}},
+        {"lexilist, the variable's file as the output", Lexilist, {"IMG", "KW.BIN"}, named, 1, "",
+         "lexilist: KW.BIN is the keyword file: it is not written over\n", {}},
+        {"lexilist, the variable empty", Lexilist, {"IMG", "-"}, empty, 0, "10 {#80} 1\n",
+         "lexilist: warning: no keywords.bin here, and LEXICRUNCH_KEYWORDS is not set: listed without "
+         "keywords; ", {}},
+        {"lexinum, the variable's file missing", Lexinum, {"SRC", "OUT"}, missing, 1, "",
+         "lexinum: can't read the keyword file that LEXICRUNCH_KEYWORDS names, NONE.BIN: ", {}},
+        {"lexinum, the way back", Lexinum, {"--unnumber", "NUM.BAS", "-"}, named, 0, "@L10: GOTO @L10\n",
+         "", {}},
+        {"lexikeys has no default", Lexikeys, {"--list", "-", "-"}, named, 1, "",
+         "lexikeys: the keyword file <stdin> is empty: ", {}},
     };
     for (const Case &test : cases)
         Check(test);

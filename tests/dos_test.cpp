@@ -74,22 +74,27 @@ public:
 
     std::string HostPath(const std::string &name) const { return drive_.File(name); }
 
-    // Queues command, typed in C:\folder; answers the run's number. With
-    // captureErrors, ERRTO.COM runs it and writes its standard error to
-    // C:\RES\Ennn.TXT; its status and standard output are the command's.
-    // Standard output goes to C:\RES\Snnn.TXT, or with outputToScreen to
-    // the console.
+    // Queues command, typed in C:\folder with the variables NAME=VALUE set
+    // (and unset after it); answers the run's number. With captureErrors,
+    // ERRTO.COM runs it and writes its standard error to C:\RES\Ennn.TXT;
+    // its status and standard output are the command's. Standard output goes
+    // to C:\RES\Snnn.TXT, or with outputToScreen to the console.
     size_t Queue(const std::string &folder, const std::string &command,
-                 bool captureErrors = false, bool outputToScreen = false)
+                 bool captureErrors = false, bool outputToScreen = false,
+                 const std::vector<std::string> &variables = {})
     {
         size_t run = batch_.size();
-        std::string typed = command;
+        std::string typed = command, set, unset;
         if (captureErrors)
             typed = std::string(ErrorsTo) + " C:\\RES\\" + RunName('E', run) + ".TXT " + command;
         if (!outputToScreen)
             typed += " >C:\\RES\\" + RunName('S', run) + ".TXT";
-        batch_.push_back("cd \\" + DosPath(folder) + "\r\n" + typed + "\r\ncall C:\\RC.BAT C:\\RES\\" +
-                         RunName('R', run) + ".TXT\r\n");
+        for (const std::string &variable : variables) {
+            set += "set " + variable + "\r\n";
+            unset += "set " + variable.substr(0, variable.find('=') + 1) + "\r\n";
+        }
+        batch_.push_back("cd \\" + DosPath(folder) + "\r\n" + set + typed + "\r\ncall C:\\RC.BAT C:\\RES\\" +
+                         RunName('R', run) + ".TXT\r\n" + unset);
         return run;
     }
 
@@ -320,7 +325,8 @@ struct DosRuns {
             const std::string folder = RunName('C', i);
             TableRun run;
             run.laidOut = LayOutIn(ProgramCases()[i], session.MakeFolder(folder));
-            run.run = session.Queue(folder, TableCommand(run.laidOut), true);
+            run.run = session.Queue(folder, TableCommand(run.laidOut), true, false,
+                                    EnvironmentOf(ProgramCases()[i]));
             table.push_back(run);
         }
         for (const char *name : AloneRows) {
@@ -599,7 +605,11 @@ TEST_P(DosTable, MatchesTheRowAndTheConsole)
     const DosRuns &dos = Dos();
     ASSERT_EQ(dos.problem, "");
     const TableRun &run = dos.table[GetParam()];
-    ExpectLikeConsole(test, run.laidOut, dos.session.Result(run.run),
+    RunResult got = dos.session.Result(run.run);
+    for (const std::string &arg : run.laidOut.args)   // named as typed, with backslashes
+        for (size_t at; (at = got.errors.find(DosPath(arg))) != std::string::npos && DosPath(arg) != arg;)
+            got.errors.replace(at, arg.size(), arg);
+    ExpectLikeConsole(test, run.laidOut, got,
                       {test.dosStatus >= 0 ? test.dosStatus : test.status,
                        test.dosStatus >= 0 ? test.dosMessage : test.message, test.dosStatus >= 0});
 }

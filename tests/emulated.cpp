@@ -75,7 +75,7 @@ void ExpectLikeConsole(const ProgramCase &test, const LaidOutCase &run, const Ru
     }
 
     TempDir dir;
-    RunResult console = RunLexicrunch(dir.Path(), LayOut(test, dir.Path()));
+    RunResult console = RunLexicrunch(dir.Path(), LayOut(test, dir.Path()), Environment(EnvironmentOf(test)));
     EXPECT_EQ(console.status, test.status);
     EXPECT_EQ(console.output, banner + test.message);
     EXPECT_EQ(console.errors, test.errors);

@@ -77,7 +77,8 @@ TEST(Image, ShortcutsKeepTheirPromises)
     const struct {
         const char *name;
         std::vector<DWord> appended;
-        DWord moveTo;            // 0: the start; else after NextLine from the start, FindLine(moveTo)
+        DWord moveTo;            // 0: the start; NoLine: the end; else after NextLine from the start,
+                                 // FindLine(moveTo)
         bool stepFirst;
         bool asItStands;         // InsertLineHeader and InsertLineText, not PutLine
         DWord put;
@@ -91,6 +92,8 @@ TEST(Image, ShortcutsKeepTheirPromises)
         // longer the one the step passed
         {"moved by hand after a step", {10, 30, 40}, 40, true, false, 20, false, 12},
         {"a second record of a number, in front of it", {10, 20}, 0, false, true, 10, false, 0},
+        {"a second record of the highest number, appended", {10, 20}, NoLine, false, true, 20, false, 6},
+        {"above the highest number, appended", {10, 20}, NoLine, false, true, 21, true, 12},
     };
     for (const auto &test : cases) {
         SCOPED_TRACE(test.name);
@@ -100,7 +103,9 @@ TEST(Image, ShortcutsKeepTheirPromises)
         InsertPos = 0;
         if (test.stepFirst)
             NextLine();
-        if (test.moveTo != 0)
+        if (test.moveTo == NoLine)
+            SkipLower(NoLine);
+        else if (test.moveTo != 0)
             InsertPos = FindLine(test.moveTo);
         if (test.asItStands) {
             InsertLineHeader(test.put);

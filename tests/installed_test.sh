@@ -2,12 +2,13 @@
 # installed_test.sh install|deb BUILD - installs the console
 # build into a temporary prefix (cmake --install), or unpacks the Debian
 # package that CPack makes of it (dpkg-deb -x); checks that exactly the
-# programs, their manual pages, the examples, the copyright file and, when
-# built, the page are there, that the copyright file is in Debian's
-# machine-readable format and carries LICENSE, that the page and what it loads
-# stay within 1 MB, and the package's maintainer and description; then converts the
-# example listing with the installed programs and compares the image with
-# the build's own.
+# programs, their manual pages and the changelog (compressed), the examples,
+# the copyright file and, when built, the page are there, that the copyright
+# file is in Debian's machine-readable format and carries LICENSE, that the
+# page and what it loads stay within 1 MB, the package's maintainer and
+# description, and that lintian finds no error in the package (its warnings
+# are printed); then converts the example listing with the installed programs
+# and compares the image with the build's own.
 set -e
 mode=$1
 build=$2
@@ -47,6 +48,9 @@ deb)
         echo "$description" | grep -qw "$program" || fail "the description leaves out $program:
 $description"
     done
+    lintian --fail-on error "$package" >"$dir/lintian" 2>&1 || fail "lintian:
+$(cat "$dir/lintian")"
+    cat "$dir/lintian"
     ;;
 *)
     fail "usage: installed_test.sh install|deb BUILD"
@@ -55,15 +59,17 @@ esac
 
 examples=share/doc/lexicrunch/examples
 copyright=share/doc/lexicrunch/copyright
+changelog=share/doc/lexicrunch/changelog.gz
 web=share/lexicrunch/web
 page=
 [ -f "$build/web/index.html" ] && page="index.html page.js page.css README.md"   # a build with the page
 expected=$(for program in $programs; do
                echo "bin/$program"
-               echo "share/man/man1/$program.1"
+               echo "share/man/man1/$program.1.gz"
            done
            for file in keywords.txt keywords.bin example.bas; do echo "$examples/$file"; done
            echo "$copyright"
+           echo "$changelog"
            for file in $page; do echo "$web/$file"; done)
 found=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
 [ "$found" = "$(echo "$expected" | sort)" ] || fail "installed files:
@@ -84,6 +90,17 @@ sed '1,/^Copyright /d' "$source/LICENSE" | sed '1{/^$/d}' >"$dir/LICENSE"
 cmp -s "$dir/licence" "$dir/LICENSE" || fail "the copyright file's licence text is not LICENSE's:
 $(diff "$dir/LICENSE" "$dir/licence")"
 
+# The manual pages and the changelog as they were written; the changelog's
+# first entry is the package's version.
+for program in $programs; do
+    gzip -dc "$prefix/share/man/man1/$program.1.gz" | cmp -s - "$source/man/$program.1" \
+        || fail "share/man/man1/$program.1.gz is not man/$program.1"
+done
+gzip -dc "$prefix/$changelog" | cmp -s - "$source/packaging/changelog" \
+    || fail "$changelog is not packaging/changelog"
+version=$("$prefix/bin/lexicrunch" --version | sed 's/^lexicrunch //')
+head -n 1 "$source/packaging/changelog" | grep -q "^lexicrunch ($version) " \
+    || fail "the changelog's first entry is not version $version"
 # The page as built, and with everything it loads within 1 MB (it loads all
 # but the README it links to).
 for file in $page; do

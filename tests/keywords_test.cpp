@@ -116,4 +116,38 @@ TEST(KeywordTable, AnswersTokenValuesAndSizes)
     }
 }
 
+// What keeps a keyword file from being a table: no keyword holds a NUL or a
+// line break, so a zero byte among the entries marks an image and a line
+// break with more after it a text.
+TEST(KeywordTable, FaultsOfWhatIsNoTable)
+{
+    const std::string small = SmallTable();
+    const struct {
+        const char *name;
+        std::string table;
+        unsigned fault;
+        int status;
+    } cases[] = {
+        {"a table", small, TableSound, 0},
+        {"no start byte", "PRINT\nGOTO\n", NoStartByte, 23},
+        {"a zero byte among the entries", FromHex("C1 00 C2 80"), ZeroInEntries, 23},
+        {"zeros and line breaks around the entries", std::string("\0\n\r", 3) + small + std::string("\0\n", 2),
+         TableSound, 0},
+        {"line breaks after the end mark", small + "\r\n\n\r", TableSound, 0},
+        {"a line feed among the entries", FromHex("C1 0A C2 80"), TextLines, 23},
+        {"a carriage return among the entries", FromHex("C1 0D C2 80"), TextLines, 23},
+        {"line breaks with a character after them", small + "\n\nX", TextLines, 23},
+        {"a line feed and a zero byte after one start byte", FromHex("0C 80 0A 00 41 00"), ZeroInEntries, 23},
+        {"a UTF-8 letter in a listing", "10 REM caf\xC3\xA9\n20 END\n", TextLines, 23},
+        {"257 start bytes", std::string(257, '\x80'), TooManyEntries, 19},
+        {"257 start bytes and a line break", std::string(256, '\x80') + "\n\x80", TextLines, 23},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        InstallTable(test.table);
+        EXPECT_EQ(KeywordTableFault(), test.fault);
+        EXPECT_EQ(KeywordTableStatus(), test.status);
+    }
+}
+
 }  // namespace

@@ -172,12 +172,25 @@ TEST(Lexikeys, WrongCommandLine)
     TempDir dir;
     WriteBytes(dir.File("LIST.TXT"), "PRINT\n");
     WriteBytes(dir.File("IN.BIN"), "\xC1\x80");
-    for (const std::vector<std::string> &args :
-         {std::vector<std::string>{}, {"LIST.TXT"}, {"LIST.TXT", "KW.BIN", "MORE"}, {"--list"},
-          {"--list", "IN.BIN"}, {"--list", "IN.BIN", "KW.BIN", "MORE"}}) {
+    const struct {
+        std::vector<std::string> args;
+        const char *given;
+    } cases[] = {
+        {{}, "0 names"},
+        {{"LIST.TXT"}, "1 name"},
+        {{"LIST.TXT", "KW.BIN", "MORE"}, "3 names"},
+        {{"--list"}, "0 names"},
+        {{"IN.BIN", "--list"}, "1 name"},
+        {{"--list", "IN.BIN", "KW.BIN", "MORE"}, "3 names"},
+    };
+    for (const auto &[args, given] : cases) {
         RunResult result = RunProgram(LEXIKEYS_PATH, dir.Path(), args);
         EXPECT_EQ(result.status, 2);
-        EXPECT_EQ(result.errors.rfind("usage: lexikeys LISTFILE KEYWORDFILE\n", 0), 0u);
+        EXPECT_EQ(result.errors, "lexikeys: " + std::string(given) + " given, where 2 are\n"
+                                 "usage: lexikeys LISTFILE KEYWORDFILE\n"
+                                 "       lexikeys --list KEYWORDFILE LISTFILE\n"
+                                 "Compiles a keyword list, one keyword a line, into a keyword file,\n"
+                                 "or with --list writes a keyword file back as its list.\n");
         EXPECT_FALSE(FileExists(dir.File("KW.BIN")));
         EXPECT_FALSE(FileExists(dir.File("--list")));
     }
@@ -265,8 +278,16 @@ TEST(Lexikeys, ListRefusesWhatCompilingWouldNotGiveBack)
         std::string table;
         const char *place;
     } cases[] = {
-        {"empty file", "", "KW.BIN: offset 0:"},
-        {"a list in its place", "PRINT\nGOTO\n", "KW.BIN: offset 0:"},
+        // what lexicrunch refuses, refused with its reason
+        {"empty file", "", "lexikeys: the keyword file KW.BIN is empty: "},
+        {"a list in its place", "PRINT\nGOTO\n", "lexikeys: the keyword file KW.BIN holds no keyword table: "},
+        {"a list with a byte-order mark", "\xEF\xBB\xBFPRINT\nGOTO\n",
+         "lexikeys: the keyword file KW.BIN holds no keyword table: a line break "},
+        {"a UTF-8 listing", "10 REM caf\xC3\xA9\n20 PRINT 1\n",
+         "lexikeys: the keyword file KW.BIN holds no keyword table: a line break "},
+        {"a Latin-1 listing", "10 REM caf\xE9\n20 PRINT 1\n",
+         "lexikeys: the keyword file KW.BIN holds no keyword table: a line break "},
+        {"an image", PrintOneImage(), "lexikeys: the keyword file KW.BIN holds no keyword table: a zero "},
         {"bytes before the first start byte", FromHex("41 C1 80"), "KW.BIN: offset 0:"},
         {"no end mark", FromHex("C1 80 C2 42"), "KW.BIN: entry 3 at offset 2:"},
         {"end mark 0xFF", FromHex("C1 FF"), "KW.BIN: entry 2 at offset 1:"},
@@ -280,7 +301,7 @@ TEST(Lexikeys, ListRefusesWhatCompilingWouldNotGiveBack)
         {"begins with a digit", FromHex("C1 80 B1 80"), "KW.BIN: entry 3 at offset 2:"},
         {"keyword at entry 129", K128 + "\xC1\x80", "KW.BIN: entry 129 at offset 128:"},
         {"256 entries before the end mark", K128 + "\x80" + std::string(127, '\xCB') + "\x80\x80",
-         "KW.BIN: entry 256 at offset 255:"},
+         "lexikeys: the keyword file KW.BIN holds more than 255 keywords: "},
     };
     for (const auto &test : cases) {
         SCOPED_TRACE(test.name);

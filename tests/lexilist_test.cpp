@@ -560,7 +560,9 @@ std::vector<ProgramCase> ConvertingCases()
         bool onlyEscapes = std::all_of(test.options.begin(), test.options.end(), [](const std::string &option) {
             return option == "-e" || option == "--escapes";
         });
-        if (test.status == 0 && onlyEscapes)
+        // an image written over the default keyword file is no table to list it with
+        if (test.status == 0 && onlyEscapes && test.optionsAfter.empty() && EnvironmentOf(test).empty()
+            && test.output != OutputIsKeywordFile)
             converting.push_back(test);
     }
     return converting;
@@ -710,9 +712,14 @@ TEST(Lexilist, CommandLineAndFiles)
          OldListing},
         {"two views", {"--tokens", "--records", "IMG", "LIST.BAS"}, 2,
          "lexilist: --tokens and --records are views of their own: give one\n" + std::string(Usage), OldListing},
-        {"no arguments", {}, 2, Usage, OldListing},
-        {"one argument", {"IMG"}, 2, Usage, OldListing},
-        {"four arguments", {"IMG", "LIST.BAS", "KW.BIN", "MORE"}, 2, Usage, OldListing},
+        {"no arguments", {}, 2, "lexilist: 0 names given, where 2 or 3 are\n" + std::string(Usage),
+         OldListing},
+        {"one argument", {"IMG"}, 2, "lexilist: 1 name given, where 2 or 3 are\n" + std::string(Usage),
+         OldListing},
+        {"four arguments", {"IMG", "LIST.BAS", "KW.BIN", "MORE"}, 2,
+         "lexilist: 4 names given, where 2 or 3 are\n" + std::string(Usage), OldListing},
+        {"options after the names", {"IMG", "LIST.BAS", "KW.BIN", "--lines", "10-10", "--lower"}, 0, "",
+         "10 print 1\n"},
         {"an unknown option", {"--tok", "IMG", "LIST.BAS"}, 2, "lexilist: unknown option: --tok\n" + std::string(Usage),
          OldListing},
         {"no image", {"NONE.IMG", "LIST.BAS", "KW.BIN"}, 1, "lexilist: can't read NONE.IMG: ", OldListing},
@@ -723,8 +730,9 @@ TEST(Lexilist, CommandLineAndFiles)
         {"named keyword file missing", {"IMG", "LIST.BAS", "NONE.BIN"}, 1,
          "lexilist: can't read the keyword file NONE.BIN: ", OldListing},
         {"too many keywords", {"IMG", "LIST.BAS", "MANY.BIN"}, 1,
-         "lexilist: the keyword file MANY.BIN holds more than 255 keywords, and lexicrunch refuses it "
-         "with status 19\n", OldListing},
+         "lexilist: the keyword file MANY.BIN holds more than 255 keywords: more than 256 bytes with bit 7 "
+         "set, where a table holds 255 keywords and its end mark; lexicrunch refuses it with status 19\n",
+         OldListing},
         {"listing over the image", {"IMG", "./IMG", "KW.BIN"}, 1,
          "lexilist: ./IMG is the image file: it is not written over\n", OldListing},
         {"listing over the image by a link", {"IMG", "LINK", "KW.BIN"}, 1,
@@ -776,6 +784,12 @@ TEST(Lexilist, RefusesKeywordFilesThatLexicrunchRefuses)
         int lexicrunchStatus;
     } cases[] = {
         {"names slipped: the listing for the keyword file", {"IMG", "KW.BIN", "K.BIN"}, "10 PRINT 1\n", 23},
+        {"names slipped: a UTF-8 listing for the keyword file", {"IMG", "KW.BIN", "K.BIN"},
+         "10 REM caf\xC3\xA9\n20 PRINT 1\n", 23},
+        {"names slipped: a Latin-1 listing for the keyword file", {"IMG", "KW.BIN", "K.BIN"},
+         "10 REM caf\xE9\n20 PRINT 1\n", 23},
+        {"a keyword list with a byte-order mark", {"IMG", "LIST.BAS", "K.BIN"}, "\xEF\xBB\xBFPRINT\nGOTO\n",
+         23},
         {"an image", {"IMG", "LIST.BAS", "K.BIN"}, PrintOneImage(), 23},
         {"a keyword list", {"IMG", "LIST.BAS", "K.BIN"}, SmallList(), 23},
         {"a NUL inside an entry", {"IMG", "LIST.BAS", "K.BIN"}, FromHex("D0 52 49 00 4E 54 80"), 23},
@@ -806,18 +820,22 @@ TEST(Lexilist, RefusesKeywordFilesThatLexicrunchRefuses)
     }
 }
 
-// A line break after the first start byte is warned of at its place, as
-// lexicrunch warns of it; the image is listed.
-TEST(Lexilist, WarnsOfALineBreakInTheKeywordFile)
+// A line break after the first start byte with more than line breaks after
+// it is a text's, refused as lexicrunch refuses it; line breaks at the end,
+// as an editor leaves them, are warned of at their place, as lexicrunch
+// warns of them, and the image is listed.
+TEST(Lexilist, RefusesTextsAndWarnsOfALastLineBreak)
 {
     const struct {
         const char *name;
         std::string keywords;
-        const char *place;
+        const char *place;   // of the warning; null: refused
     } cases[] = {
-        {"a line feed", "\xD0RINT\nGOTO\x80", "K.BIN:1:6: "},
-        {"a carriage return", "\xC1\x80\xC2" "B\r\nC\x80", "K.BIN:1:5: "},
-        {"on a later line", "PRINT\nGO\xD4O\nREM\n\x80", "K.BIN:2:5: "},
+        {"a line feed", "\xD0RINT\nGOTO\x80", nullptr},
+        {"a carriage return", "\xC1\x80\xC2" "B\r\nC\x80", nullptr},
+        {"on a later line", "PRINT\nGO\xD4O\nREM\n\x80", nullptr},
+        {"a last line feed", "\xD0RINT\xC7OTO\x80\n", "K.BIN:1:11: "},
+        {"last line ends, before the first start byte too", "REM\r\n\xD0RINT\x80\r\n\r\n", "K.BIN:2:7: "},
     };
     for (const auto &test : cases) {
         SCOPED_TRACE(test.name);
@@ -827,10 +845,19 @@ TEST(Lexilist, WarnsOfALineBreakInTheKeywordFile)
         WriteBytes(dir.File("K.BIN"), test.keywords);
         RunResult listed = RunLexilist(dir, {"IMG", "-", "K.BIN"});
         RunResult converted = RunLexicrunch(dir.Path(), {"IN.BAS", "OUT.IMG", "K.BIN"});
+        EXPECT_EQ(std::count(listed.errors.begin(), listed.errors.end(), '\n'), 1) << listed.errors;
+        if (test.place == nullptr) {
+            EXPECT_EQ(listed.status, 1);
+            EXPECT_EQ(listed.output, "");
+            EXPECT_EQ(listed.errors.rfind("lexilist: the keyword file K.BIN holds no keyword table: a line "
+                                          "break with more after it among its entries", 0), 0u)
+                << listed.errors;
+            EXPECT_EQ(converted.status, 23);
+            continue;
+        }
         EXPECT_EQ(listed.status, 0);
         EXPECT_EQ(listed.output, "10 Z\n");
         EXPECT_EQ(listed.errors.rfind(std::string(test.place) + "warning: a line break", 0), 0u) << listed.errors;
-        EXPECT_EQ(std::count(listed.errors.begin(), listed.errors.end(), '\n'), 1);
         EXPECT_EQ(converted.status, 0);
         EXPECT_EQ(listed.errors, converted.errors);
     }
@@ -844,7 +871,7 @@ TEST(Lexilist, StandardOutputAndNoDefaultKeywordFile)
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, "10 {#80} 1\n0\n5 B\n");
     EXPECT_EQ(result.errors,
-              "lexilist: warning: no keywords.bin here: listed without keywords\n"
+              NoKeywordsWarning("lexilist", "listed") +
               "IMG: line 10 at offset 4: a token (0x80), written {#80} since no keyword file was read: list the "
               "image with its keyword file to see them as keywords\n"
               "IMG: line 5 at offset 8: stored after line 10; the deletion line 0 in front of it keeps it there: "

@@ -211,11 +211,15 @@ TEST(Lexinum, CommandLineAndFiles)
          nullptr},
         {"a listing lexicrunch refuses", {"--unnumber", "BAD.BAS", "OUT.TXT", "KW.BIN"}, "", 1, "",
          "Missing line number after line:0\nBAD.BAS:1:1: A\n"
+         "lexicrunch: BAD.BAS: a line begins with its number, with nothing in front of it: number this line, "
+         "or delete it\n"
          "lexinum: lexicrunch refuses BAD.BAS, as it says above (its status 10)\n",
          nullptr},
         {"a listing from standard input lexicrunch refuses", {"--unnumber", "-", "OUT.TXT", "KW.BIN"}, "A\n",
          1, "",
          "Missing line number after line:0\n<stdin>:1:1: A\n"
+         "lexicrunch: <stdin>: a line begins with its number, with nothing in front of it: number this line, "
+         "or delete it\n"
          "lexinum: lexicrunch refuses standard input, as it says above (its status 10)\n",
          nullptr},
         {"a --jumps name the table lacks", {"--unnumber", "--jumps", "GOSUB", "L.BAS", "OUT.TXT", "KW.BIN"},
@@ -227,8 +231,9 @@ TEST(Lexinum, CommandLineAndFiles)
         {"--jumps without the way back", {"--jumps", "GO", "S.TXT", "OUT.TXT"}, "", 2, "",
          "lexinum: --jumps goes with --unnumber or --renumber\n" + usage, nullptr},
         {"a keyword file that is no table", {"S.TXT", "OUT.TXT", "S.TXT"}, "", 1, "",
-         "lexinum: the keyword file S.TXT holds no keyword table (no byte with bit 7 set, or a zero byte "
-         "among its entries, as a text or a program image has), and lexicrunch refuses it with status 23\n",
+         "lexinum: the keyword file S.TXT holds no keyword table: no byte with bit 7 set, which begins every "
+         "keyword: it looks like a text: a keyword list to compile with lexikeys, or a listing (then the "
+         "names may be in the wrong order); lexicrunch refuses it with status 23\n",
          nullptr},
         {"the output is the source", {"S.TXT", "S.TXT", "KW.BIN"}, "", 1, "",
          "lexinum: S.TXT is the same file as S.TXT; refusing to overwrite it\n", nullptr},

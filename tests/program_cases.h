@@ -13,8 +13,12 @@ enum KeywordFile {
     NamedKeywordFile,     // the third argument, KW.BIN
     MissingKeywordFile,   // the third argument names a file that isn't there
     ListingAsKeywordFile, // the third argument is the listing, IN.BAS
-    SwappedNames          // the last two names swapped: IN.BAS keywords.bin GAME.IMG, with
+    SwappedNames,         // the last two names swapped: IN.BAS keywords.bin GAME.IMG, with
                           // keywords.bin holding keywords and GAME.IMG EarlierImage
+    SwappedWithText,      // the last two names swapped: IN.BAS KW.BIN OTHER.BAS, with KW.BIN
+                          // holding SmallTable() and OTHER.BAS the keywords' bytes, a text
+    VariableKeywordFile,  // two arguments, KW.BIN named by LEXICRUNCH_KEYWORDS
+    MissingVariableFile   // two arguments, LEXICRUNCH_KEYWORDS naming NONE.BIN, which isn't there
 };
 
 enum Setup {
@@ -50,12 +54,17 @@ struct ProgramCase {
     std::string windowsMessage = {};
     std::string errors = {};             // standard error: warnings and places (WithErrors)
     std::vector<std::string> options = {};   // in front of the names (WithOptions)
+    std::vector<std::string> optionsAfter = {};   // behind them (WithOptionsAfter)
+    std::vector<std::string> environment = {};   // NAME=VALUE for the run (WithEnvironment)
 };
 
 // row, whose run prints errors on standard error.
 ProgramCase WithErrors(ProgramCase row, const std::string &errors);
-// row, run with options in front of its names.
+// row, run with options in front of its names, or behind them.
 ProgramCase WithOptions(ProgramCase row, const std::vector<std::string> &options);
+ProgramCase WithOptionsAfter(ProgramCase row, const std::vector<std::string> &options);
+// row, run with the variables NAME=VALUE set besides the layout's own.
+ProgramCase WithEnvironment(ProgramCase row, const std::vector<std::string> &variables);
 // row, with the status and message that the DOS or the Windows build gives.
 ProgramCase OnDos(ProgramCase row, int status, const std::string &message);
 ProgramCase OnWindows(ProgramCase row, int status, const std::string &message);
@@ -70,10 +79,17 @@ const std::string &OutputName(const ProgramCase &test, const std::vector<std::st
 // Writes the case's files into folder; answers the arguments to run with.
 std::vector<std::string> LayOut(const ProgramCase &test, const std::string &folder);
 
+// The variables NAME=VALUE that the run takes: the row's own and the one
+// that its keyword file's layout sets.
+std::vector<std::string> EnvironmentOf(const ProgramCase &test);
+
 // What the program prints, after the banner, when started as name with the
 // wrong number of arguments; with its options, as -h prints it.
 std::string UsageText(const std::string &name);
 std::string HelpText(const std::string &name);
+
+// The line of standard error after a refusal: "lexicrunch: FILE: REASON".
+std::string Reason(const std::string &file, const std::string &reason);
 
 // Names the case in test reports.
 void PrintTo(const ProgramCase &test, std::ostream *out);

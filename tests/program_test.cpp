@@ -20,7 +20,7 @@ TEST_P(ProgramTest, PrintsExitsAndWrites)
     std::vector<std::string> args = LayOut(test, dir.Path());
     chmod(dir.File("OUT.IMG").c_str(), 0644);   // the run must make it the owner's only
     std::map<std::string, std::string> files = FilesIn(dir.Path());
-    RunResult result = RunLexicrunch(dir.Path(), args);
+    RunResult result = RunLexicrunch(dir.Path(), args, Environment(EnvironmentOf(test)));
 
     EXPECT_EQ(result.status, test.status);
     EXPECT_EQ(result.output, (ShowsBanner(test) ? BannerText : "") + test.message);
@@ -208,8 +208,9 @@ TEST(UsageText, NamesTheProgramAsStarted)
 }
 
 // A command line run in a folder that holds IN.BAS and KW.BIN (the PRINT 1
-// run), -X.BAS as IN.BAS, TAB.BAS with a tab, BAD.BAS without a line number
-// and OUT.IMG holding OldImage; all but OUT.IMG must come through unchanged.
+// run), -X.BAS as IN.BAS, TAB.BAS with a tab, BAD.BAS without a line number,
+// ESC.BAS that -e reads as the PRINT 1 run and OUT.IMG holding OldImage; all
+// but OUT.IMG must come through unchanged.
 struct CommandCase {
     const char *name;
     std::vector<std::string> args;
@@ -228,6 +229,7 @@ void ExpectRun(const CommandCase &test)
     WriteBytes(dir.File("-X.BAS"), "10 PRINT 1\n");
     WriteBytes(dir.File("TAB.BAS"), "10\t A\n");
     WriteBytes(dir.File("BAD.BAS"), "A\n");
+    WriteBytes(dir.File("ESC.BAS"), "10 PRINT {#31}\n");
     WriteBytes(dir.File("OUT.IMG"), OldImage);
     std::map<std::string, std::string> files = FilesIn(dir.Path());
     RunResult result = RunLexicrunch(dir.Path(), test.args, test.setup);
@@ -242,35 +244,56 @@ void ExpectRun(const CommandCase &test)
 const std::string Banner = BannerText;
 const std::string Usage = UsageText("LEXICRUNCH");
 const char *const PrintOneHex = "09 80 0A 00 80 20 31 00";   // PrintOneImage()
+const std::string NoKeywords = NoKeywordsWarning("lexicrunch", "converted");
+const std::string NoNumber = Reason("BAD.BAS", "a line begins with its number, with nothing in front "
+                                               "of it: number this line, or delete it");
 
-TEST(CommandLine, OptionsComeBeforeTheNames)
+TEST(CommandLine, OptionsAnywhereAmongTheNames)
 {
     const std::string help = HelpText("LEXICRUNCH");
     const CommandCase cases[] = {
         {"help", {"-h"}, {}, 0, help, "", nullptr},
         {"help at length", {"--help", "IN.BAS"}, {}, 0, help, "", nullptr},
         {"help after quiet", {"-q", "-h"}, {}, 0, help, "", nullptr},
+        {"help after the names", {"IN.BAS", "OUT.IMG", "-h"}, {}, 0, help, "", nullptr},
         {"version", {"--version"}, {}, 0, "lexicrunch " PROJECT_VERSION "\n", "", nullptr},
-        {"unknown option", {"-x", "IN.BAS", "OUT.IMG"}, {}, 2,
-         Banner + "Unknown option: -x\n" + Usage, "", nullptr},
-        {"option after a name", {"IN.BAS", "-q", "OUT.IMG"}, {}, 2,
-         Banner + "Options come before the names: -q\n" + Usage, "", nullptr},
-        {"keyword file from standard input", {"IN.BAS", "OUT.IMG", "-"}, {}, 2,
-         Banner + "The keyword file can't be standard input: -\n" + Usage, "", nullptr},
-        {"quiet", {"-q", "IN.BAS", "OUT.IMG", "KW.BIN"}, {}, 0, "", "", PrintOneHex},
-        {"quiet at length, wrong count", {"--quiet", "IN.BAS"}, {}, 2, Usage, "", nullptr},
-        {"quiet without warnings", {"-q", "TAB.BAS", "OUT.IMG"}, {}, 0, "", "",
-         "07 80 0A 00 41 00"},
+        {"version after a name", {"IN.BAS", "--version"}, {}, 0, "lexicrunch " PROJECT_VERSION "\n", "",
+         nullptr},
+        {"unknown option", {"-x", "IN.BAS", "OUT.IMG"}, {}, 2, Banner + Usage,
+         "lexicrunch: unknown option: -x\n", nullptr},
+        {"unknown option between the names", {"IN.BAS", "--Quiet", "OUT.IMG"}, {}, 2, Banner + Usage,
+         "lexicrunch: unknown option: --Quiet\n", nullptr},
+        {"quiet between the names", {"IN.BAS", "-q", "OUT.IMG", "KW.BIN"}, {}, 0, "", "", PrintOneHex},
+        {"escapes between the names", {"ESC.BAS", "OUT.IMG", "--escapes", "KW.BIN"}, {}, 0,
+         Banner + "Done.\n", "", PrintOneHex},
+        {"escapes and quiet after the names", {"ESC.BAS", "OUT.IMG", "KW.BIN", "-e", "-q"}, {}, 0, "",
+         "", PrintOneHex},
+        {"keyword file from standard input", {"IN.BAS", "OUT.IMG", "-"}, {}, 2, Banner + Usage,
+         "lexicrunch: the keyword file can't be standard input: -\n", nullptr},
+        {"quiet at length, wrong count", {"--quiet", "IN.BAS"}, {}, 2, Usage,
+         "lexicrunch: 1 name given, where 2 or 3 are: the listing, the image and, unless it is the "
+         "default, the keyword file\n",
+         nullptr},
+        {"four names among options", {"IN.BAS", "-q", "OUT.IMG", "KW.BIN", "-e", "X.BAS"}, {}, 2, Usage,
+         "lexicrunch: 4 names given, where 2 or 3 are: the listing, the image and, unless it is the "
+         "default, the keyword file\n",
+         nullptr},
+        {"quiet keeps the missing keyword file's warning", {"-q", "TAB.BAS", "OUT.IMG"}, {}, 0, "",
+         NoKeywords, "07 80 0A 00 41 00"},
         {"warnings without quiet", {"TAB.BAS", "OUT.IMG"}, {}, 0, Banner + "Done.\n",
-         "lexicrunch: warning: no keywords.bin here: converted without keywords\n"
-         "TAB.BAS:1:3: warning: 1 byte dropped: a tab\n",
-         "07 80 0A 00 41 00"},
+         NoKeywords + "TAB.BAS:1:3: warning: 1 byte dropped: a tab\n", "07 80 0A 00 41 00"},
         {"quiet error", {"-q", "BAD.BAS", "OUT.IMG", "KW.BIN"}, {}, 10,
-         "Missing line number after line:0\n", "BAD.BAS:1:1: A\n", nullptr},
+         "Missing line number after line:0\n", "BAD.BAS:1:1: A\n" + NoNumber, nullptr},
         {"a name that begins with -", {"--", "-X.BAS", "OUT.IMG", "KW.BIN"}, {}, 0,
          Banner + "Done.\n", "", PrintOneHex},
+        {"-- after the names", {"IN.BAS", "OUT.IMG", "--", "-X.BAS"}, {}, 23,
+         Banner + "The keyword file holds no keyword table.\n",
+         Reason("-X.BAS", "no byte with bit 7 set, which begins every keyword: it looks like a text: "
+                          "a keyword list to compile with lexikeys, or a listing (then the names may "
+                          "be in the wrong order)"),
+         nullptr},
         {"-- then -- as a name", {"--", "--", "OUT.IMG", "KW.BIN"}, {}, 1,
-         Banner + "Can't open the input file.\n", "", nullptr},
+         Banner + "Can't open the input file.\n", Reason("--", "No such file or directory"), nullptr},
     };
     for (const CommandCase &test : cases)
         ExpectRun(test);
@@ -285,15 +308,24 @@ TEST(CommandLine, StandardStreams)
          Banner + "Done.\n", "", PrintOneHex},
         {"its places", {"-", "OUT.IMG", "KW.BIN"}, Input("10 A\n\tX\n"), 10,
          Banner + "Missing line number after line:10\n",
-         "<stdin>:2:1: warning: 1 byte dropped: a tab\n<stdin>:2:1: {#09}X\n", nullptr},
+         "<stdin>:2:1: warning: 1 byte dropped: a tab\n<stdin>:2:1: {#09}X\n" +
+             Reason("<stdin>", "a line begins with its number, with nothing in front of it: number "
+                               "this line, or delete it"),
+         nullptr},
         {"image to standard output", {"IN.BAS", "-", "KW.BIN"}, {}, 0, PrintOneImage(),
          Banner + "Done.\n", nullptr},
         {"both", {"-q", "-", "-", "KW.BIN"}, Input("20 PRINT 1\n"), 0,
          FromHex("09 80 14 00 80 20 31 00"), "", nullptr},
         {"error with the image to standard output", {"-", "-", "KW.BIN"}, Input("PRINT\n"), 10, "",
-         Banner + "Missing line number after line:0\n<stdin>:1:1: PRINT\n", nullptr},
+         Banner + "Missing line number after line:0\n<stdin>:1:1: PRINT\n" +
+             Reason("<stdin>", "a line begins with its number, with nothing in front of it: number "
+                               "this line, or delete it"),
+         nullptr},
         {"empty standard input", {"-", "OUT.IMG", "KW.BIN"}, {}, 4,
-         Banner + "The input file is contains no data.\n", "", nullptr},
+         Banner + "The input file is contains no data.\n",
+         Reason("<stdin>", "no line to convert: nothing but carriage returns comes before its end, or "
+                           "before a Ctrl-Z that ends it"),
+         nullptr},
     };
     for (const CommandCase &test : cases)
         ExpectRun(test);
@@ -311,14 +343,48 @@ TEST(ConsoleFaults, OutputsThatCantTakeTheImage)
                   "to a file\n",
          nullptr},
         {"standard output on the listing", {"IN.BAS", "-", "KW.BIN"}, OutputOn("IN.BAS"), 21, "",
-         Banner + "The output file is the input file.\n", nullptr},
+         Banner + "The output file is the input file.\n" +
+             Reason("<stdout>", "it is the listing that the image is made from: name another file"),
+         nullptr},
         {"standard output on the keyword file", {"IN.BAS", "-", "KW.BIN"}, OutputOn("KW.BIN"), 22, "",
-         Banner + "The output file is the keyword file.\n", nullptr},
+         Banner + "The output file is the keyword file.\n" +
+             Reason("<stdout>", "it is the keyword file that the run reads: name another file"),
+         nullptr},
         {"output named as standard output", {"IN.BAS", "/dev/stdout", "KW.BIN"}, OutputOn("OUT.IMG"), 0, "",
          Banner + "Done.\n", PrintOneHex},
-        {"file-size limit", {"IN.BAS", "OUT.IMG", "KW.BIN"}, FileSizeLimit(0), 9, Banner + failed, "", ""},
-        {"close fails", {"IN.BAS", "OUT.IMG", "KW.BIN"}, FailingCloses(), 9, Banner + failed, "",
-         PrintOneHex},
+        {"file-size limit", {"IN.BAS", "OUT.IMG", "KW.BIN"}, FileSizeLimit(0), 9, Banner + failed,
+         Reason("OUT.IMG", "File too large"), ""},
+        {"close fails", {"IN.BAS", "OUT.IMG", "KW.BIN"}, FailingCloses(), 9, Banner + failed,
+         Reason("OUT.IMG", "Input/output error"), PrintOneHex},
+    };
+    for (const CommandCase &test : cases)
+        ExpectRun(test);
+}
+
+// Standard output on a file that the run reads, appended to (>>) or written
+// from its start (1<>): the banner and every message go to standard error,
+// and the file stays as it was.
+TEST(ConsoleFiles, MessagesNeverGoIntoAnInput)
+{
+    RunSetup variable = AppendTo("KW.BIN");
+    variable.environment = {"LEXICRUNCH_KEYWORDS=KW.BIN"};
+    RunSetup sameStreams = AppendTo("IN.BAS");
+    sameStreams.inputFrom = "IN.BAS";
+    const CommandCase cases[] = {
+        {"appended to the listing", {"IN.BAS", "OUT.IMG", "KW.BIN"}, AppendTo("IN.BAS"), 0, "",
+         Banner + "Done.\n", PrintOneHex},
+        {"written over the listing", {"IN.BAS", "OUT.IMG", "KW.BIN"}, OutputOn("IN.BAS"), 0, "",
+         Banner + "Done.\n", PrintOneHex},
+        {"appended to the keyword file", {"IN.BAS", "OUT.IMG", "KW.BIN"}, AppendTo("KW.BIN"), 0, "",
+         Banner + "Done.\n", PrintOneHex},
+        {"written over the keyword file", {"IN.BAS", "OUT.IMG", "KW.BIN"}, OutputOn("KW.BIN"), 0, "",
+         Banner + "Done.\n", PrintOneHex},
+        {"appended to the variable's keyword file", {"IN.BAS", "OUT.IMG"}, variable, 0, "",
+         Banner + "Done.\n", PrintOneHex},
+        {"appended to the listing read from standard input", {"-", "OUT.IMG", "KW.BIN"}, sameStreams, 0,
+         "", Banner + "Done.\n", PrintOneHex},
+        {"a listing error, appended to the listing", {"BAD.BAS", "OUT.IMG", "KW.BIN"}, AppendTo("BAD.BAS"),
+         10, "", Banner + "Missing line number after line:0\nBAD.BAS:1:1: A\n" + NoNumber, nullptr},
     };
     for (const CommandCase &test : cases)
         ExpectRun(test);

@@ -19,7 +19,7 @@ std::string OtherReports(const std::string &errors)
         if (line.find("; the deletion line 0 in front of it keeps it there: nothing to do") == std::string::npos
             && line.find(" lines stored after a higher number; ") == std::string::npos
             && line.find(": warning: a line break in the keyword file: ") == std::string::npos
-            && line != "lexilist: warning: no keywords.bin here: listed without keywords")
+            && line + "\n" != NoKeywordsWarning("lexilist", "listed"))
             other += line + "\n";
     }
     return other + errors.substr(at);

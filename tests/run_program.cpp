@@ -54,6 +54,21 @@ RunSetup OutputOn(const std::string &name, bool failingClose)
     return setup;
 }
 
+RunSetup AppendTo(const std::string &name)
+{
+    RunSetup setup;
+    setup.outputOn = name;
+    setup.outputAppends = true;
+    return setup;
+}
+
+RunSetup Environment(const std::vector<std::string> &variables)
+{
+    RunSetup setup;
+    setup.environment = variables;
+    return setup;
+}
+
 RunSetup FileSizeLimit(long long bytes, const std::string &outputOn)
 {
     RunSetup setup;
@@ -182,7 +197,8 @@ RunResult RunProgram(const std::string &program, const std::string &dir,
         int input = inputEnds[0], output = outputEnds[1];
         if (!setup.inputFrom.empty() && (input = open(setup.inputFrom.c_str(), O_RDONLY)) < 0)
             _exit(125);
-        if (!setup.outputOn.empty() && (output = open(setup.outputOn.c_str(), O_RDWR)) < 0)
+        if (!setup.outputOn.empty()
+            && (output = open(setup.outputOn.c_str(), setup.outputAppends ? O_WRONLY | O_APPEND : O_RDWR)) < 0)
             _exit(125);
         dup2(input, STDIN_FILENO);
         dup2(output, STDOUT_FILENO);
@@ -193,6 +209,7 @@ RunResult RunProgram(const std::string &program, const std::string &dir,
         for (int opened : {input, output})
             if (opened > STDERR_FILENO && opened != inputEnds[0] && opened != outputEnds[1])
                 close(opened);
+        unsetenv("LEXICRUNCH_KEYWORDS");   // the tests' own, whatever the one running them set
         for (const std::string &variable : setup.environment)
             putenv(const_cast<char *>(variable.c_str()));
         if (setup.fileSizeLimit >= 0) {

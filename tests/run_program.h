@@ -40,7 +40,8 @@ struct RunSetup {
     std::vector<std::string> environment;  // NAME=VALUE, added to the test's own
     long long fileSizeLimit = -1;          // bytes a file may grow to (ulimit -f); -1 none
     bool outputToTerminal = false;         // standard output a pseudo-terminal, read as output
-    std::string outputOn;                  // standard output this file, opened as 1<>NAME does
+    std::string outputOn;                  // standard output this file, opened as 1<>NAME does,
+    bool outputAppends = false;            // or as >>NAME does
 };
 
 // Runs program with args in dir (a relative program path is taken from
@@ -52,12 +53,15 @@ RunResult RunLexicrunch(const std::string &dir, const std::vector<std::string> &
 
 // The setups of one kind each: standard input's bytes, standard input the
 // file name, standard output the file name (its close failing with
-// failingClose), a file-size limit, the close of every regular file opened
-// for writing failing with EIO as a full disk or a lost server can make it,
-// and standard output a terminal.
+// failingClose) or appended to it, variables NAME=VALUE, a file-size limit,
+// the close of every regular file opened for writing failing with EIO as a
+// full disk or a lost server can make it, and standard output a terminal.
+// LEXICRUNCH_KEYWORDS is never set but by a setup.
 RunSetup Input(const std::string &bytes);
 RunSetup InputFrom(const std::string &name);
 RunSetup OutputOn(const std::string &name, bool failingClose = false);
+RunSetup AppendTo(const std::string &name);
+RunSetup Environment(const std::vector<std::string> &variables);
 RunSetup FileSizeLimit(long long bytes, const std::string &outputOn = "");
 RunSetup FailingCloses();
 RunSetup ToTerminal();

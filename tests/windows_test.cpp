@@ -112,7 +112,7 @@ TEST_P(WindowsTable, MatchesTheRowAndTheConsole)
     const ProgramCase &test = ProgramCases()[GetParam()];
     TempDir dir;
     LaidOutCase run = LayOutIn(test, dir.Path());
-    RunResult got = RunUnderWine(Lexicrunch, dir.Path(), run.args);
+    RunResult got = RunUnderWine(Lexicrunch, dir.Path(), run.args, Environment(EnvironmentOf(test)));
     EXPECT_EQ(got.output, WithCarriageReturns(WithoutCarriageReturns(got.output)))
         << "a line feed without its carriage return";
     const bool differs = test.windowsStatus >= 0;
@@ -202,6 +202,40 @@ TEST(WindowsOutput, StandardStreamsInBinary)
         RunResult got = RunUnderWine(Lexicrunch, dir.Path(), test.args, test.setup);
         EXPECT_EQ(got.status, 0);
         EXPECT_EQ(Hex(got.output), test.output);
+    }
+}
+
+// Standard output on a file that the run reads: the messages go to standard
+// error, and the file stays as it was. The redirection is cmd's, since a
+// handle that Wine makes of a Unix file gives no file information.
+TEST(WindowsOutput, MessagesNeverGoIntoAnInput)
+{
+    const std::string banner = WithCarriageReturns(BannerText);
+    const struct {
+        const char *typed;   // after the program
+        int status;
+        std::string errors;
+        const char *image;   // OUT.IMG afterwards, hexadecimal; null: none
+    } cases[] = {
+        {" IN.BAS OUT.IMG KW.BIN >>IN.BAS", 0, banner + "Done.\r\n", "09 80 0A 00 80 20 31 00"},
+        {" IN.BAS OUT.IMG KW.BIN >>KW.BIN", 0, banner + "Done.\r\n", "09 80 0A 00 80 20 31 00"},
+        {" IN.BAS - KW.BIN >>IN.BAS", 21,
+         banner + "The output file is the input file.\r\nlexicrunch: <stdout>: it is the listing that the "
+                  "image is made from: name another file\r\n",
+         nullptr},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.typed);
+        TempDir dir;
+        WritePrintOne(dir.Path());
+        std::map<std::string, std::string> files = FilesIn(dir.Path());
+        RunResult got = RunUnderWine("cmd", dir.Path(), {"/c", OnDriveZ(Lexicrunch) + test.typed});
+        EXPECT_EQ(got.status, test.status);
+        EXPECT_EQ(got.output, "");
+        EXPECT_EQ(got.errors, test.errors);
+        if (test.image != nullptr)
+            files["OUT.IMG"] = FromHex(test.image);
+        EXPECT_EQ(FilesIn(dir.Path()), files);
     }
 }
 
