@@ -60,11 +60,12 @@ const decoder = new TextDecoder();
 
 // Runs program (lexicrunch, lexikeys, lexilist or lexinum) with args, in a
 // folder holding files (name: bytes or text; a name ending in / is an empty
-// folder), with stdin as its standard input. Resolves to its exit status,
+// folder), with stdin as its standard input and the variables of env (name:
+// value) in its environment besides the module's own. Resolves to its exit status,
 // its standard output and error as bytes, both streams as they were printed
 // (log, text) and every file in the folder after the run. A run that the
 // module itself can't finish (out of memory in the page) rejects.
-export async function run(program, args = [], { files = {}, stdin = new Uint8Array() } = {}) {
+export async function run(program, args = [], { files = {}, stdin = new Uint8Array(), env = {} } = {}) {
   const module = await compiledModule();
   const log = [];
   const stdout = writer(log, 'stdout'), stderr = writer(log, 'stderr');
@@ -73,6 +74,7 @@ export async function run(program, args = [], { files = {}, stdin = new Uint8Arr
     stdin: reader(bytesOf(stdin)),
     stdout,
     stderr,
+    preRun: [(started) => Object.assign(started.ENV, env)],
     instantiateWasm(imports, receive) {
       WebAssembly.instantiate(module, imports).then((made) => receive(made));
       return {};

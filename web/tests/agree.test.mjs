@@ -230,7 +230,7 @@ after(async () => {
 describe('the page runs the programs as the console does', () => {
   test('every whole-program case, as the console test holds lexicrunch to it', async () => {
     const cases = JSON.parse(execFileSync(casesProgram, { maxBuffer: 64 << 20 }));
-    const runs = cases.map((row) => ({ program: 'lexicrunch', args: row.args,
+    const runs = cases.map((row) => ({ program: 'lexicrunch', args: row.args, env: row.env,
       files: Object.fromEntries(Object.entries(row.files).map(([name, data]) =>
         data === null ? [`${name}/`, null] : [name, fromHex(data)])) }));
     const answers = await runInPage(opened.page, runs);

@@ -1,7 +1,7 @@
 // cases.cpp - writes the whole-program cases, which every build must pass
 // alike, as JSON on standard output, for the page's tests to run in the page:
 // each case's name, arguments, the files it is laid out with (a folder as
-// null), and what lexicrunch must answer: status, standard output and error,
+// null), the variables of its environment, and what lexicrunch must answer: status, standard output and error,
 // and the image written as the output file. Bytes are in hexadecimal.
 #include <cstdio>
 #include <filesystem>
@@ -51,6 +51,14 @@ std::string CaseJson(const ProgramCase &test)
     json += "}, \"status\": " + std::to_string(test.status);
     json += ", \"stdout\": " + HexOf((ShowsBanner(test) ? BannerText : "") + test.message);
     json += ", \"stderr\": " + HexOf(test.errors);
+    json += ", \"env\": {";
+    separator = "";
+    for (const std::string &variable : EnvironmentOf(test)) {
+        size_t equals = variable.find('=');
+        json += separator + Quoted(variable.substr(0, equals)) + ": " + Quoted(variable.substr(equals + 1));
+        separator = ", ";
+    }
+    json += "}";
     if (test.setup != UsageOnly)
         json += ", \"output\": " + Quoted(OutputName(test, args));
     return json + ", \"image\": " + HexOf(test.image) + "}";

@@ -47,17 +47,19 @@ function filesIn(folder) {
 }
 
 // Runs the console program on files (name: bytes; a name ending in / a
-// folder) in a new folder, as run() runs it in the page: { status, stdout,
-// stderr, files }, the bytes as hexadecimal.
-export function runConsole({ program, args, files = {}, stdin = '' }) {
+// folder) in a new folder with the variables of env set, as run() runs it in
+// the page: { status, stdout, stderr, files }, the bytes as hexadecimal.
+export function runConsole({ program, args, files = {}, stdin = '', env = {} }) {
   const folder = mkdtempSync(join(tmpdir(), 'lexicrunch-web-'));
   try {
     for (const [name, bytes] of Object.entries(files)) {
       if (name.endsWith('/')) mkdirSync(join(folder, name));
       else writeFileSync(join(folder, name), bytes);
     }
+    const environment = { ...process.env, ...env };
+    if (!('LEXICRUNCH_KEYWORDS' in env)) delete environment.LEXICRUNCH_KEYWORDS;   // the page has none either
     const run = spawnSync(consolePrograms[program], args, { cwd: folder, input: stdin,
-      maxBuffer: 64 << 20 });
+      env: environment, maxBuffer: 64 << 20 });
     if (run.error) throw run.error;
     return { status: run.status, stdout: hex(run.stdout), stderr: hex(run.stderr),
       files: Object.fromEntries(Object.entries(filesIn(folder)).map(([name, bytes]) => [name, hex(bytes)])) };
@@ -68,15 +70,15 @@ export function runConsole({ program, args, files = {}, stdin = '' }) {
 
 // The same runs in the page, all in one go, answered alike.
 export async function runInPage(page, runs) {
-  const sent = runs.map(({ program, args, files = {}, stdin = '' }) => ({ program, args, stdin: hex(stdin),
+  const sent = runs.map(({ program, args, files = {}, stdin = '', env = {} }) => ({ program, args, env, stdin: hex(stdin),
     files: Object.fromEntries(Object.entries(files).map(([name, bytes]) => [name, bytes === null ? null : hex(bytes)])) }));
   return page.evaluate(async (runs) => {
     const toHex = (bytes) => Array.from(bytes, (b) => b.toString(16).padStart(2, '0')).join('');
     const fromHex = (text) => Uint8Array.from(text.match(/../g) ?? [], (pair) => parseInt(pair, 16));
     const answers = [];
-    for (const { program, args, files, stdin } of runs) {
+    for (const { program, args, env, files, stdin } of runs) {
       const laid = Object.fromEntries(Object.entries(files).map(([name, bytes]) => [name, bytes === null ? new Uint8Array() : fromHex(bytes)]));
-      const result = await window.Lexicrunch.run(program, args, { files: laid, stdin: fromHex(stdin) });
+      const result = await window.Lexicrunch.run(program, args, { files: laid, env, stdin: fromHex(stdin) });
       answers.push({ status: result.status, stdout: toHex(result.stdout), stderr: toHex(result.stderr),
         files: Object.fromEntries(Object.entries(result.files).map(([name, bytes]) => [name, toHex(bytes)])) });
     }

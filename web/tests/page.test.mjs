@@ -151,7 +151,8 @@ describe('the page', () => {
       if (row.status === 0) assert.equal(hex(await downloaded('IN.img')), hex(fromHex(row.image)), name);
       // Each place that lexicrunch names is listed and marked: a warning with
       // its text, an error with the message printed before its place.
-      const places = lines(fromHex(row.stderr)).map((line) => /^IN\.BAS:(\d+):(\d+): (.*)$/.exec(line));
+      const places = lines(fromHex(row.stderr)).map((line) => /^IN\.BAS:(\d+):(\d+): (.*)$/.exec(line))
+        .filter((place) => place !== null);
       const said = lines(fromHex(row.stdout)).pop();
       assert.deepEqual(await listed('#messages'), places.map(([, line, column, text]) => ({
         place: `IN.BAS:${line}:${column}`, warning: text.startsWith('warning: '),
