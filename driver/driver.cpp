@@ -28,6 +28,8 @@ static Byte         ReadBuffer[ReadBufferSize];
 static unsigned int BytesRead;
 static unsigned int ReadPos;
 static Handle       FileHandle;   /* the one open file */
+static const Byte  *Memory;       /* or the listing's bytes still to read, held in memory */
+static DWord        MemoryLeft;
 static int          FileEnded;    /* the last read found the end of the file */
 static int          ReturnPending;   /* a carriage return was the last byte read */
 static int          CtrlZClosed;  /* a Ctrl-Z closed the last block */
@@ -58,6 +60,7 @@ static void Reset(void)
     ResetAssembler();
     CrunchWith((Byte *)0, 0U);
     FileHandle = NoHandle;
+    Memory = (const Byte *)0;
     BytesRead = 0;
     ReadPos = 0;
     FileEnded = 0;
@@ -212,12 +215,23 @@ static int LoadKeywords(const char *name, int named)
     return 0;
 }
 
+static void ReadFromMemory(void)
+/* The next block of the listing held in memory, as a read of the file gives it. */
+{
+    BytesRead = MemoryLeft < (DWord)ReadBufferSize ? (unsigned int)MemoryLeft : ReadBufferSize;
+    MoveBytes(ReadBuffer, Memory, BytesRead);
+    Memory += BytesRead;
+    MemoryLeft -= (DWord)BytesRead;
+}
+
 static int Refill(void)
 /* Reads the listing's next bytes into ReadBuffer; 0 when the read failed. */
 {
     ReadPos = 0;
     BytesRead = 0;
-    if (!ReadFromFile(FileHandle, ReadBuffer, ReadBufferSize, &BytesRead))
+    if (Memory != 0)
+        ReadFromMemory();
+    else if (!ReadFromFile(FileHandle, ReadBuffer, ReadBufferSize, &BytesRead))
         return 0;
     FileEnded = BytesRead == 0;
     if (ReturnPending && BytesRead != 0) {
@@ -426,6 +440,25 @@ int ConvertToImage(const char *listing, const char *shownAs, const char *keyword
     if (escapes)
         TakeEscapes();
     return ReadIntoImage(listing, shownAs, (const char *)0, keywords, named);
+}
+
+int ConvertBytes(const Byte *listing, DWord count, Byte *table, unsigned int tableSize,
+                 const char *shownAs, int warnings, int escapes)
+{
+    int status;
+
+    Reset();
+    Quiet = !warnings;
+    if (escapes)
+        TakeEscapes();
+    NameListing(shownAs, warnings);
+    CrunchWith(table, tableSize);
+    Memory = listing;
+    MemoryLeft = count;
+    status = ReadListing();
+    if (status == 0)
+        LinkLines(BaseAddress);
+    return status;
 }
 
 int Convert(int argumentCount, char **arguments)

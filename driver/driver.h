@@ -21,6 +21,13 @@ int ConvertToImage(const char *listing, const char *shownAs, const char *keyword
    ends the run from inside, through EndRun. The keyword file's block stays
    the installed table, until FinishConversion. */
 
+int ConvertBytes(const Byte *listing, DWord count, Byte *table, unsigned int tableSize,
+                 const char *shownAs, int warnings, int escapes);
+/* As ConvertToImage, with the count bytes at listing read as the listing's
+   file would be and the tableSize bytes at table installed as the keyword
+   table (a null table with size 0 for none), which stays the caller's and
+   installed: no file is opened and nothing is left to FinishConversion. */
+
 void FinishConversion(void);
 /* After ConvertToImage, however it ended: closes the file it left open and
    gives back the keyword file's block, leaving no table installed. */
