@@ -26,6 +26,7 @@ Byte *Block;                    // the keyword block, released after the run
 bool MessagesOnErrors;          // standard output carries the image
 FuzzOutcome Outcome;
 std::jmp_buf FailJump;
+void (*RunEnd)(int status);     // CatchRunEnd's, for a tool that converts in its own run
 
 [[noreturn]] void Broken(const char *rule)
 {
@@ -298,9 +299,16 @@ void MessagesToErrors(void)
 
 void EndRun(int status)
 {
+    if (RunEnd != nullptr)
+        RunEnd(status);
     Outcome.status = status;
     Outcome.ended = true;
     std::longjmp(FailJump, 1);
+}
+
+void CatchRunEnd(void (*end)(int status))
+{
+    RunEnd = end;
 }
 
 void PrintError(const char *text)
