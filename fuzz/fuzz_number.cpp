@@ -1,26 +1,48 @@
-// fuzz_number.cpp - libFuzzer target: lexinum's forward step against the
-// converter, both in this process
+// fuzz_number.cpp - libFuzzer target: lexinum's two directions against the
+// converter, all in this process
 //
 // An input is laid out as fuzz_convert.cpp's are, so that the three targets
-// share their seeds: byte 0 bit 0 picks --step 1 rather than 10, byte 1 is
-// not used, then the keyword file's bytes, InputSeparator, the source.
+// share their seeds: byte 0 bit 0 picks --step 1 rather than 10, bit 6 reads
+// the listing with -e, as in fuzz_convert.cpp; byte 1 is not used; then the
+// keyword file's bytes, InputSeparator, the rest.
 //
-// Every source is either refused, each refusal at a place inside it, or
-// numbered into a listing that lexicrunch converts without a listing error.
+// The rest, as a source: it is either refused, each refusal at a place
+// inside it, or numbered into a listing that lexicrunch converts without a
+// listing error.
+//
+// The rest, as a listing: lexinum's conversion of it from memory gives the
+// status and the image that lexicrunch gives from the file. A listing that
+// lexicrunch refuses is refused with that status; one that converts unnumbers
+// to a source, which numbers back (or is refused only for a line or a
+// program that its new numbers make too big) to a listing that converts to
+// the same records in the same order, numbered from 10 in steps, with the
+// same texts but for the numbers that jumps name: each that names a line
+// names the same line by its new number, unless a warning for its line says
+// that it stays; the others stay. Renumbering gives the same listing.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "assembler/assembler.h"
+#include "companion/table.h"
 #include "fuzz/platform_fuzz.h"
 #include "keywords/keywords.h"
-#include "lexinum/numbering.h"
+#include "lexinum/backward.h"
+#include "lexinum/forward.h"
+#include "platform/chars.h"
 
 namespace {
 
-[[noreturn]] void Broken(const char *what, const std::string &source, const std::string &listing)
+const char *const SizeKind = "lines past a limit of lexicrunch's";   // the one refusal renumbering may make
+
+[[noreturn]] void Broken(const std::string &what, const std::string &input, const std::string &made)
 {
-    std::fprintf(stderr, "%s\nthe source:\n%s\nthe listing:\n%s\n", what, source.c_str(), listing.c_str());
+    std::fprintf(stderr, "%s\nthe input:\n%s\nwhat lexinum made of it:\n%s\n", what.c_str(), input.c_str(),
+                 made.c_str());
     std::abort();
 }
 
@@ -44,6 +66,146 @@ size_t LinesOf(const std::string &text)
     return lines;
 }
 
+FuzzOutcome Converted(const std::string &listing, const std::string &keywords, bool escapes)
+{
+    FuzzRun run;
+    run.args = {"lexicrunch", "-q", "IN.BAS", "OUT.IMG"};
+    if (escapes)
+        run.args.insert(run.args.begin() + 1, "-e");
+    if (!keywords.empty()) {
+        run.args.push_back("KW.BIN");
+        run.files.push_back({"KW.BIN", keywords});
+    }
+    run.files.push_back({"IN.BAS", listing});
+    return RunConversion(run);
+}
+
+struct Record {
+    unsigned number;
+    std::string text;
+};
+
+std::vector<Record> RecordsOf(const std::string &image)
+{
+    std::vector<Record> records;
+    for (size_t at = 0; at + 5 <= image.size();) {
+        size_t zero = image.find('\0', at + 4);
+        records.push_back({static_cast<unsigned>(static_cast<unsigned char>(image[at + 2]) |
+                                                 static_cast<unsigned char>(image[at + 3]) << 8),
+                           image.substr(at + 4, zero - at - 4)});
+        at = zero + 1;
+    }
+    return records;
+}
+
+// A number that a jump names in a record's text.
+struct Jump {
+    size_t at, length;
+    unsigned long number;
+};
+
+// The jumps of a crunched text, read as the machine reads it (a byte-wise
+// reading of its own, to hold lexinum's to): strings, comments, tokens of
+// two bytes where the table has tokens below 0x80, and after a jump token
+// numbers alone or in a list after commas.
+std::vector<Jump> JumpsOf(const std::string &text, const std::set<unsigned> &jumps)
+{
+    std::vector<Jump> found;
+    bool twoBytes = CountKeywordEntries() > 130;
+    bool inString = false;
+    for (size_t at = 0; at < text.size();) {
+        unsigned b = static_cast<unsigned char>(text[at++]);
+        if (b == Quote)
+            inString = !inString;
+        if (inString || b < 0x80)
+            continue;
+        if (b == 0xFF && twoBytes && at < text.size() && static_cast<unsigned char>(text[at]) >= 0x80)
+            b = static_cast<unsigned char>(text[at++]) & 0x7F;
+        if (b != 0 && (b == RemarkToken || b == ApostropheToken))
+            break;
+        while (jumps.count(b) != 0) {
+            size_t start = text.find_first_not_of(' ', at), end = start;
+            while (end < text.size() && end - start <= DigitsMax && text[end] >= '0' && text[end] <= '9')
+                end++;
+            if (start == std::string::npos || end == start || end - start > DigitsMax)
+                break;
+            found.push_back({start, end - start, std::stoul(text.substr(start, end - start))});
+            at = end;
+            size_t comma = text.find_first_not_of(' ', at);
+            if (comma == std::string::npos || text[comma] != ',')
+                break;
+            at = comma + 1;
+        }
+    }
+    return found;
+}
+
+// The way back and the forward step again, held to the rules above.
+void CheckWayBack(const std::string &listing, const std::string &keywords, bool escapes, unsigned long step)
+{
+    FuzzOutcome before = Converted(listing, keywords, escapes);
+    std::vector<std::string> missing;
+    std::vector<unsigned> jumps = JumpTokens(keywords, DefaultJumps, missing);
+    Unnumbered back = UnnumberListing(listing, "IN.BAS", keywords, jumps, escapes);
+    if (back.status != before.status)
+        Broken("lexinum's conversion says status " + std::to_string(back.status) + ", lexicrunch's " +
+                   std::to_string(before.status), listing, "");
+    if (back.status != 0)
+        return;
+    if (!back.outcome.refusals.Empty())
+        Broken("the way back refuses a listing that converts", listing, back.outcome.text);
+    Numbering numbering{10, step, true};
+    Numbered again = NumberSource(back.outcome.text, keywords, numbering);
+    numbering.renumbering = false;
+    if (NumberSource(back.outcome.text, keywords, numbering).outcome.text != again.outcome.text)
+        Broken("renumbering and numbering the source differ", listing, back.outcome.text);
+    for (const Notice &refusal : again.outcome.refusals.SummedUp())
+        if (refusal.kind != std::string(SizeKind))
+            Broken("the source of a listing that converts is refused: " + refusal.text, listing,
+                   back.outcome.text);
+    if (!again.outcome.refusals.Empty())
+        return;
+    FuzzOutcome after = Converted(again.outcome.text, keywords, back.escaped);
+    if (after.status != 0)
+        Broken("lexicrunch refuses the renumbered listing: " + after.printed, listing, again.outcome.text);
+    CrunchingTable table(keywords);
+    const std::set<unsigned> jumpTokens(jumps.begin(), jumps.end());
+    std::vector<Record> old = RecordsOf(before.written), renumbered = RecordsOf(after.written);
+    if (old.size() != renumbered.size())
+        Broken("the renumbered listing has another count of lines", listing, again.outcome.text);
+    std::map<unsigned long, unsigned> numberOf;
+    for (size_t k = 0; k < old.size(); k++) {
+        if (renumbered[k].number != 10 + k * step)
+            Broken("a line renumbered out of its steps", listing, again.outcome.text);
+        numberOf[old[k].number] = renumbered[k].number;
+    }
+    std::set<size_t> warned;        // the listing's lines that a warning is about
+    for (const Notice &warning : back.outcome.warnings.SummedUp())
+        warned.insert(warning.place.line);
+    for (size_t k = 0; k < old.size(); k++) {
+        const std::string &was = old[k].text, &is = renumbered[k].text;
+        size_t from = 0, at = 0;
+        for (const Jump &jump : JumpsOf(was, jumpTokens)) {
+            std::string same = was.substr(from, jump.at - from), number;
+            if (is.compare(at, same.size(), same) != 0)
+                Broken("a text renumbered otherwise than its jumps", listing, again.outcome.text);
+            at += same.size();
+            while (at < is.size() && is[at] >= '0' && is[at] <= '9')
+                number += is[at++];
+            auto named = numberOf.find(jump.number);
+            bool kept = number == was.substr(jump.at, jump.length);
+            if (named == numberOf.end() ? !kept
+                                        : number != std::to_string(named->second)
+                                              && !(kept && warned.count(back.places[k].line) != 0))
+                Broken("a jump to " + std::to_string(jump.number) + " renumbered to " + number, listing,
+                       again.outcome.text);
+            from = jump.at + jump.length;
+        }
+        if (is.substr(at) != was.substr(from))
+            Broken("a text renumbered otherwise than its jumps", listing, again.outcome.text);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -53,24 +215,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     InputParts parts = SplitInput(data, size);
     if (!Usable(parts.keywords))
         return 0;
+    const unsigned long step = data[0] & 1U ? 1 : 10;
     Numbering numbering;
-    numbering.step = data[0] & 1U ? 1 : 10;
-    Outcome outcome = NumberSource(parts.rest, parts.keywords, numbering);
-    if (!outcome.refusals.empty()) {
-        for (const Note &note : outcome.refusals)
-            if (note.place.line < 1 || note.place.line > LinesOf(parts.rest) || note.place.column < 1)
-                Broken(("a refusal at no place of the source: " + note.text).c_str(), parts.rest, "");
-        return 0;
+    numbering.step = step;
+    Outcome outcome = NumberSource(parts.rest, parts.keywords, numbering).outcome;
+    if (!outcome.refusals.Empty()) {
+        if (!outcome.text.empty())
+            Broken("a listing beside refusals", parts.rest, outcome.text);
+        for (const Notice &notice : outcome.refusals.SummedUp())
+            if (notice.place.line < 1 || notice.place.line > LinesOf(parts.rest) || notice.place.column < 1)
+                Broken("a refusal at no place of the source: " + notice.text, parts.rest, "");
+    } else {
+        FuzzOutcome converted = Converted(outcome.text, parts.keywords, false);
+        if (IsListingError(converted.status) || converted.status == 4)
+            Broken("lexicrunch refuses the listing: " + converted.printed, parts.rest, outcome.text);
     }
-    FuzzRun run;
-    run.args = {"lexicrunch", "-q", "IN.BAS", "OUT.IMG"};
-    if (!parts.keywords.empty()) {
-        run.args.push_back("KW.BIN");
-        run.files.push_back({"KW.BIN", parts.keywords});
-    }
-    run.files.push_back({"IN.BAS", outcome.text});
-    FuzzOutcome converted = RunConversion(run);
-    if (IsListingError(converted.status))
-        Broken(("lexicrunch refuses the listing: " + converted.printed).c_str(), parts.rest, outcome.text);
+    CheckWayBack(parts.rest, parts.keywords, (data[0] & 0x40U) != 0, step);
     return 0;
 }
