@@ -22,18 +22,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "assembler/assembler.h"
 #include "companion/table.h"
 #include "fuzz/platform_fuzz.h"
+#include "fuzz/renumbered.h"
 #include "keywords/keywords.h"
 #include "lexinum/backward.h"
 #include "lexinum/forward.h"
-#include "platform/chars.h"
 
 namespace {
 
@@ -80,66 +78,6 @@ FuzzOutcome Converted(const std::string &listing, const std::string &keywords, b
     return RunConversion(run);
 }
 
-struct Record {
-    unsigned number;
-    std::string text;
-};
-
-std::vector<Record> RecordsOf(const std::string &image)
-{
-    std::vector<Record> records;
-    for (size_t at = 0; at + 5 <= image.size();) {
-        size_t zero = image.find('\0', at + 4);
-        records.push_back({static_cast<unsigned>(static_cast<unsigned char>(image[at + 2]) |
-                                                 static_cast<unsigned char>(image[at + 3]) << 8),
-                           image.substr(at + 4, zero - at - 4)});
-        at = zero + 1;
-    }
-    return records;
-}
-
-// A number that a jump names in a record's text.
-struct Jump {
-    size_t at, length;
-    unsigned long number;
-};
-
-// The jumps of a crunched text, read as the machine reads it (a byte-wise
-// reading of its own, to hold lexinum's to): strings, comments, tokens of
-// two bytes where the table has tokens below 0x80, and after a jump token
-// numbers alone or in a list after commas.
-std::vector<Jump> JumpsOf(const std::string &text, const std::set<unsigned> &jumps)
-{
-    std::vector<Jump> found;
-    bool twoBytes = CountKeywordEntries() > 130;
-    bool inString = false;
-    for (size_t at = 0; at < text.size();) {
-        unsigned b = static_cast<unsigned char>(text[at++]);
-        if (b == Quote)
-            inString = !inString;
-        if (inString || b < 0x80)
-            continue;
-        if (b == 0xFF && twoBytes && at < text.size() && static_cast<unsigned char>(text[at]) >= 0x80)
-            b = static_cast<unsigned char>(text[at++]) & 0x7F;
-        if (b != 0 && (b == RemarkToken || b == ApostropheToken))
-            break;
-        while (jumps.count(b) != 0) {
-            size_t start = text.find_first_not_of(' ', at), end = start;
-            while (end < text.size() && end - start <= DigitsMax && text[end] >= '0' && text[end] <= '9')
-                end++;
-            if (start == std::string::npos || end == start || end - start > DigitsMax)
-                break;
-            found.push_back({start, end - start, std::stoul(text.substr(start, end - start))});
-            at = end;
-            size_t comma = text.find_first_not_of(' ', at);
-            if (comma == std::string::npos || text[comma] != ',')
-                break;
-            at = comma + 1;
-        }
-    }
-    return found;
-}
-
 // The way back and the forward step again, held to the rules above.
 void CheckWayBack(const std::string &listing, const std::string &keywords, bool escapes, unsigned long step)
 {
@@ -155,7 +93,7 @@ void CheckWayBack(const std::string &listing, const std::string &keywords, bool 
     if (!back.outcome.refusals.Empty())
         Broken("the way back refuses a listing that converts", listing, back.outcome.text);
     Numbering numbering{10, step, true};
-    Numbered again = NumberSource(back.outcome.text, keywords, numbering);
+    NumberedListing again = NumberSource(back.outcome.text, keywords, numbering);
     numbering.renumbering = false;
     if (NumberSource(back.outcome.text, keywords, numbering).outcome.text != again.outcome.text)
         Broken("renumbering and numbering the source differ", listing, back.outcome.text);
@@ -169,41 +107,10 @@ void CheckWayBack(const std::string &listing, const std::string &keywords, bool 
     if (after.status != 0)
         Broken("lexicrunch refuses the renumbered listing: " + after.printed, listing, again.outcome.text);
     CrunchingTable table(keywords);
-    const std::set<unsigned> jumpTokens(jumps.begin(), jumps.end());
-    std::vector<Record> old = RecordsOf(before.written), renumbered = RecordsOf(after.written);
-    if (old.size() != renumbered.size())
-        Broken("the renumbered listing has another count of lines", listing, again.outcome.text);
-    std::map<unsigned long, unsigned> numberOf;
-    for (size_t k = 0; k < old.size(); k++) {
-        if (renumbered[k].number != 10 + k * step)
-            Broken("a line renumbered out of its steps", listing, again.outcome.text);
-        numberOf[old[k].number] = renumbered[k].number;
-    }
-    std::set<size_t> warned;        // the listing's lines that a warning is about
-    for (const Notice &warning : back.outcome.warnings.SummedUp())
-        warned.insert(warning.place.line);
-    for (size_t k = 0; k < old.size(); k++) {
-        const std::string &was = old[k].text, &is = renumbered[k].text;
-        size_t from = 0, at = 0;
-        for (const Jump &jump : JumpsOf(was, jumpTokens)) {
-            std::string same = was.substr(from, jump.at - from), number;
-            if (is.compare(at, same.size(), same) != 0)
-                Broken("a text renumbered otherwise than its jumps", listing, again.outcome.text);
-            at += same.size();
-            while (at < is.size() && is[at] >= '0' && is[at] <= '9')
-                number += is[at++];
-            auto named = numberOf.find(jump.number);
-            bool kept = number == was.substr(jump.at, jump.length);
-            if (named == numberOf.end() ? !kept
-                                        : number != std::to_string(named->second)
-                                              && !(kept && warned.count(back.places[k].line) != 0))
-                Broken("a jump to " + std::to_string(jump.number) + " renumbered to " + number, listing,
-                       again.outcome.text);
-            from = jump.at + jump.length;
-        }
-        if (is.substr(at) != was.substr(from))
-            Broken("a text renumbered otherwise than its jumps", listing, again.outcome.text);
-    }
+    std::string otherwise = RenumberedOtherwise(before.written, back, after.written,
+                                                std::set<unsigned>(jumps.begin(), jumps.end()), step);
+    if (!otherwise.empty())
+        Broken(otherwise, listing, again.outcome.text);
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ const std::vector<std::string> DefaultJumps = {"GOTO", "GOSUB", "THEN", "ELSE", 
 
 namespace {
 
-const char *const JumpKind = "jumps whose numbers stay";
+const char *const NowhereKind = "jumps to lines that aren't there";
+const char *const KeptKind = "jumps whose numbers stay";
 const char *const EscapeMark = "{#";
 
 unsigned ByteAt(const std::string &bytes, size_t at)
@@ -207,13 +208,13 @@ std::string SourceLineOf(const ProgramLine &line, bool labelled, Outcome &outcom
                 outcome.warnings.Add(line.place, "line " + std::to_string(line.listed->number) + "'s jumps keep "
                                                  "their numbers, which may name other lines once renumbered: "
                                                  "its keywords would take in the references",
-                                     JumpKind);
+                                     KeptKind);
             return label + (asLiteral ? LiteralMark : "") + body;
         }
     }
     outcome.refusals.Add(line.place, "line " + std::to_string(line.listed->number) + " has a text that no "
                                      "source line gives back: its keywords take in @ and braces",
-                         JumpKind);
+                         "lines that no source line gives back");
     return "";
 }
 
@@ -263,7 +264,7 @@ Unnumbered UnnumberListing(const std::string &listing, const std::string &shownA
     unnumbered.escaped = listed.escaped;
     CrunchingTable table(keywords);
     const std::set<unsigned> jumpTokens(jumps.begin(), jumps.end());
-    const bool twoByteTokens = CountKeywordEntries() > 130;   // 129 keywords have tokens from 0x80 up
+    const bool twoByteTokens = CountKeywordEntries() > EntryOfToken(1);   // a keyword with token 1, and an end mark
     std::set<unsigned long> held, named;
     for (const ListedLine &line : listed.lines)
         held.insert(line.number);
@@ -279,13 +280,14 @@ Unnumbered UnnumberListing(const std::string &listing, const std::string &shownA
                 plain = PlainDigits(line.text, listed.escaped, record);
             size_t at = plain[jump.at];
             bool written = at != std::string::npos && plain[jump.at + jump.length - 1] == at + jump.length - 1;
-            const char *why = held.count(jump.number) == 0 ? "which isn't there"
-                              : !written ? "whose number lexilist writes as an escape here" : nullptr;
-            if (why != nullptr) {
+            bool there = held.count(jump.number) != 0;
+            if (!there || !written) {
                 unnumbered.outcome.warnings.Add(programLine.place, "line " + std::to_string(line.number) +
-                                                    " jumps to " + std::to_string(jump.number) + ", " + why +
+                                                    " jumps to " + std::to_string(jump.number) +
+                                                    (there ? ", whose number lexilist writes as an escape here"
+                                                           : ", which isn't there") +
                                                     ": the number stays, and may name another line once renumbered",
-                                                JumpKind);
+                                                there ? KeptKind : NowhereKind);
                 continue;
             }
             programLine.references.push_back({at, jump.length, jump.number});

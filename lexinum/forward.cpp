@@ -21,6 +21,7 @@ const char *const ByteKind = "bytes that no listing may hold";
 const char *const SizeKind = "lines past a limit of lexicrunch's";
 const char *const SlipKind = "@ signs that begin no reference";
 const char *const LabelUseKind = "references after a line number that look like labels";
+const char *const TakenInKind = "numbers that a keyword would take in";
 
 unsigned char CharAt(const std::string &text, size_t at)
 {
@@ -233,7 +234,7 @@ std::string LowerCase(std::string name)
 // refuses what the converter would refuse of them.
 class Writer {
 public:
-    Writer(const std::map<std::string, unsigned long> &numbers, const Numbering &numbering, Numbered &numbered)
+    Writer(const std::map<std::string, unsigned long> &numbers, const Numbering &numbering, NumberedListing &numbered)
         : numbers_(numbers), numbering_(numbering), numbered_(numbered), outcome_(numbered.outcome)
     {
         for (const auto &label : numbers_) {
@@ -431,7 +432,7 @@ private:
                 continue;
             Refuse(line, line.textAt + stretch.from, "the number put in here would be read as part of a keyword "
                                                      "with the characters in front of it: put a space between them",
-                   SizeKind);
+                   TakenInKind);
             return false;
         }
         return true;
@@ -440,7 +441,7 @@ private:
     const std::map<std::string, unsigned long> &numbers_;
     std::multimap<std::string, std::string> byLowerCase_;   // the labels' names, by their small letters
     const Numbering &numbering_;
-    Numbered &numbered_;
+    NumberedListing &numbered_;
     Outcome &outcome_;
     size_t widest_ = 1;            // of a reference that becomes a number: @{, the longest name and }
     bool full_ = false;            // a line has passed the image
@@ -449,7 +450,7 @@ private:
 
 }  // namespace
 
-Place Numbered::SourcePlace(size_t line, size_t column) const
+Place NumberedListing::SourcePlace(size_t line, size_t column) const
 {
     const Origin &origin = origins[line - 1];
     size_t k = origin.stretches.size() - 1;
@@ -459,9 +460,9 @@ Place Numbered::SourcePlace(size_t line, size_t column) const
     return lines[origin.line].PlaceOf(stretch.at + (stretch.copied ? column - stretch.column : 0));
 }
 
-Numbered NumberSource(const std::string &source, const std::string &keywords, const Numbering &numbering)
+NumberedListing NumberSource(const std::string &source, const std::string &keywords, const Numbering &numbering)
 {
-    Numbered numbered;
+    NumberedListing numbered;
     CrunchingTable table(keywords);
     numbered.lines = JoinedLines(source);
     Numberer numberer(numbering, numbered.outcome);

@@ -28,7 +28,7 @@ struct Origin {
     std::vector<Stretch> stretches;
 };
 
-struct Numbered {
+struct NumberedListing {
     Outcome outcome;
     std::vector<SourceLine> lines;   // the source's
     std::vector<Origin> origins;     // of each line of the listing
@@ -44,5 +44,5 @@ struct Numbered {
 // the converter would refuse of the listing is refused at the source's place.
 // A source with no lines gives the listing of a program without lines: one
 // empty line.
-Numbered NumberSource(const std::string &source, const std::string &keywords, const Numbering &numbering);
+NumberedListing NumberSource(const std::string &source, const std::string &keywords, const Numbering &numbering);
 #endif

@@ -89,7 +89,7 @@ const Option *Given(const CommandLine &line, const std::string &name)
 // Writes the listing of numbered as LISTING, after lexicrunch has said what
 // it will drop of it, at the source's places (moved by placeOf), or says why
 // not: 0 or 1.
-int WriteListing(const std::string &shownAs, const std::string &listingName, const Numbered &numbered,
+int WriteListing(const std::string &shownAs, const std::string &listingName, const NumberedListing &numbered,
                  const std::string &keywords, bool escapes, const std::function<Place(const Place &)> &placeOf)
 {
     Conversion check = ConvertListing(numbered.outcome.text, shownAs, keywords, escapes,
@@ -112,7 +112,7 @@ int Forward(const std::string &sourceName, const std::string &listingName, const
     std::string problem = ReadInput("", sourceName, SourceMax, source);
     if (!problem.empty())
         return Fail(Lexinum, problem);
-    Numbered numbered = NumberSource(source, keywords, numbering);
+    NumberedListing numbered = NumberSource(source, keywords, numbering);
     Say(sourceName, numbered.outcome.refusals, "");
     Say(sourceName, numbered.outcome.warnings, "warning: ");
     if (!numbered.outcome.refusals.Empty())
@@ -173,7 +173,7 @@ int Backward(const CommandLine &line, const KeywordInput &keywords, bool escapes
     }
     Numbering renumbering = numbering;
     renumbering.renumbering = true;
-    Numbered numbered = NumberSource(back.outcome.text, keywords.bytes, renumbering);
+    NumberedListing numbered = NumberSource(back.outcome.text, keywords.bytes, renumbering);
     auto inListing = [&](const Place &place) { return back.places[place.line - 1]; };
     Say(listingName, numbered.outcome.refusals, "", inListing);
     if (!numbered.outcome.refusals.Empty())

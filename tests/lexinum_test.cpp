@@ -8,13 +8,20 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <cctype>
 #include <map>
+#include <random>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "companion/table.h"
+#include "fuzz/renumbered.h"
 #include "lexinum/backward.h"
+#include "lexinum/conversion.h"
 #include "lexinum/forward.h"
 #include "program_cases.h"
 #include "run_program.h"
@@ -283,6 +290,96 @@ TEST(UnnumberListing, LabelsTheJumpsAndKeepsTexts)
     }
 }
 
+// A random listing: numbered lines (some out of order, some deletion
+// lines) of the keywords in every letter case, jumps to the listing's
+// numbers and to others, strings, comments, @ signs and braces, digits,
+// spaces, every byte value but the zero byte and the line feed and, with
+// escapes, escapes of every byte value.
+std::string RandomListing(std::mt19937 &random, const std::vector<std::string> &keywords, bool escapes)
+{
+    const char *const jumps[] = {"GOTO", "GOSUB", "THEN", "ELSE", "RUN", "RESTORE", "LIST"};
+    const char *const atSigns[] = {"@", "@a", "@{a}", "@ ", "@{", "@{@}", "@1", "@L10:", "@|"};
+    std::vector<unsigned> numbers;
+    for (unsigned k = random() % 12; k-- > 0;)
+        numbers.push_back(random() % 8 == 0 ? 1 + random() % 400 : 10 * (numbers.size() + 1));
+    std::string listing;
+    for (unsigned number : numbers) {
+        std::string text = random() % 6 == 0 ? "" : " ";
+        for (unsigned k = random() % 9; k-- > 0;) {
+            std::string piece;
+            switch (random() % 9) {
+            case 0:
+            case 1:
+                piece = random() % 2 ? keywords[random() % keywords.size()] : jumps[random() % 7];
+                for (char &c : piece)
+                    c = static_cast<char>(random() % 2 ? std::tolower(c) : c);
+                break;
+            case 2:
+                piece = std::to_string(random() % 3 && !numbers.empty() ? numbers[random() % numbers.size()]
+                                                                        : random() % 70000);
+                break;
+            case 3:
+                piece = std::string(1, static_cast<char>(1 + random() % 255));
+                break;
+            case 4:
+                piece = "\"" + std::string(1, static_cast<char>(' ' + random() % 95));
+                break;
+            case 5:
+                piece = atSigns[random() % 9];
+                break;
+            case 6:
+                piece = std::string(random() % 3, ' ') + (random() % 2 ? "," : ":");
+                break;
+            case 7:
+                piece = escapes ? "{#" + Hex(std::string(1, static_cast<char>(random() % 256))) + "}" : "{#";
+                break;
+            default:
+                piece = std::string(1, "#\\{}'"[random() % 5]);
+            }
+            text += piece == "\n" ? " " : piece;
+        }
+        listing += std::to_string(number) + text + "\n";
+    }
+    return listing;
+}
+
+// The two directions agree: every random listing that converts unnumbers to
+// a source that numbers back (or is refused as too big once renumbered) to
+// the same program, but for the numbers of its lines and of its jumps.
+TEST(UnnumberListing, NumbersBackToTheSameProgram)
+{
+    std::vector<std::string> keywords;
+    std::istringstream list(ReadBytes(SOURCE_ROOT "/examples/keywords.txt"));
+    for (std::string keyword; std::getline(list, keyword);)
+        keywords.push_back(keyword);
+    const std::string table = ReadBytes(EXAMPLE_KEYWORDS);
+    const std::vector<unsigned> jumps = Jumps(table, DefaultJumps);
+    std::mt19937 random(23);
+    for (int round = 0; round < 600; round++) {
+        const bool escapes = round % 2 == 1;
+        const unsigned long step = round % 3 == 0 ? 1 : 10;
+        const std::string listing = RandomListing(random, keywords, escapes);
+        SCOPED_TRACE(listing);
+        Conversion before = ConvertListing(listing, "L.BAS", table, escapes);
+        Unnumbered back = UnnumberListing(listing, "L.BAS", table, jumps, escapes);
+        ASSERT_EQ(back.status, before.status);
+        if (before.status != 0)
+            continue;
+        ASSERT_EQ(Said(back.outcome.refusals), "");
+        NumberedListing again = NumberSource(back.outcome.text, table, {10, step, true});
+        for (const Notice &refusal : again.outcome.refusals.SummedUp())
+            ASSERT_EQ(refusal.kind, std::string("lines past a limit of lexicrunch's")) << refusal.text;
+        if (!again.outcome.refusals.Empty())
+            continue;
+        Conversion after = ConvertListing(again.outcome.text, "NEW.BAS", table, back.escaped);
+        ASSERT_EQ(after.status, 0) << again.outcome.text;
+        CrunchingTable installed(table);
+        EXPECT_EQ(RenumberedOtherwise(before.image, back, after.image, std::set<unsigned>(jumps.begin(), jumps.end()),
+                                      step), "")
+            << back.outcome.text;
+    }
+}
+
 TEST(UnnumberListing, GivesTheConvertersRefusal)
 {
     Unnumbered back = UnnumberListing("10 A\nB\n", "L.BAS", Small, {}, false);
@@ -377,6 +474,11 @@ TEST(Lexinum, CommandLineAndFiles)
         {"an empty listing", {"--unnumber", "-", "OUT.TXT", "KW.BIN"}, "", 1, "",
          "The input file is contains no data.\n"
          "lexinum: lexicrunch refuses standard input, as it says above (its status 4)\n", nullptr},
+        {"a line that fits without its space renumbers so", {"--renumber", "-", "-", "KW.BIN"},
+         "10" + Prints(102) + "\n", 0, "10" + Prints(102) + "\n", "", nullptr},
+        {"an escaped tab kept as an escape", {"--renumber", "-e", "-", "-", "KW.BIN"}, "5 PRINT \"{#09}\"\n", 0,
+         "10 PRINT \"{#09}\"\n", "lexinum: warning: standard output holds escapes ({#..}), as lexilist writes "
+                                  "what text can't carry: lexicrunch --escapes converts it\n", nullptr},
         {"a line that renumbering makes too long", {"--renumber", "LONG.BAS", "OUT.TXT", "KW.BIN"}, "", 1, "",
          "LONG.BAS:2:1: renumbered, the line is longer than 512 characters, which lexicrunch refuses: a smaller "
          "--start or --step makes its numbers shorter\n", nullptr},
