@@ -125,14 +125,14 @@ int Forward(const std::string &sourceName, const std::string &listingName, const
 // the status that refuses the run.
 int ReadJumps(const CommandLine &line, const KeywordInput &keywords, std::vector<unsigned> &tokens)
 {
+    const std::string NoJumps = "give --jumps '' for a program without jumps, whose numbers then stay as they are";
     std::vector<std::string> missing;
     const Option *given = Given(line, "--jumps");
     if (given != nullptr && given->value.empty())
         return -1;
     if (given == nullptr && !keywords.found)
         return Fail(Lexinum, "with no keyword file there are no jump keywords, and the numbers that jumps name "
-                             "would not follow their lines: name the keyword file, or give --jumps '' for a "
-                             "program without jumps, whose numbers then stay as they are");
+                             "would not follow their lines: name the keyword file, or " + NoJumps);
     tokens = JumpTokens(keywords.bytes, given != nullptr ? Split(given->value, ',') : DefaultJumps, missing);
     if (given != nullptr && !missing.empty())
         return WrongCommandLine(Lexinum, "--jumps names " + missing[0] + ", which " + keywords.name +
@@ -140,8 +140,7 @@ int ReadJumps(const CommandLine &line, const KeywordInput &keywords, std::vector
     if (tokens.empty())
         return Fail(Lexinum, keywords.name + " has none of the jump keywords GOTO, GOSUB, THEN, ELSE, RUN, RESTORE "
                                              "and LIST, so the numbers that jumps name would not follow their "
-                                             "lines: name them with --jumps K1,K2, or give --jumps '' for a "
-                                             "program without jumps, whose numbers then stay as they are");
+                                             "lines: name them with --jumps K1,K2, or " + NoJumps);
     return -1;
 }
 
