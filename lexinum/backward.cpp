@@ -182,6 +182,8 @@ bool Compose(const ProgramLine &line, bool literal, bool referenced, std::string
         for (size_t at : LiteralAtSigns(text))
             edits.push_back({at, 1, EscapedAt});
     body = Edited(text, edits);
+    if (edits.empty())
+        return true;                  // the text as it stands, which reads as it stands where it needs no literal
     KeptText kept(body);
     std::string read = Substituted(kept, literal, SIZE_MAX / 2, [](const AtSign &sign) {
         const std::string &name = sign.name;
