@@ -250,12 +250,12 @@ public:
             return;
         const std::string text = line.source->text.substr(line.textAt);
         KeptText kept(text);
-        std::vector<Written> stretches;
+        std::vector<Span> stretches;
         std::string statement = Substituted(
             kept, line.literal, LineMax, [&](const AtSign &sign) { return NumberFor(line, kept, sign); }, &stretches);
         Origin origin{index, {}};
         std::string written = Prefix(line, statement, origin);
-        for (const Written &stretch : stretches)
+        for (const Span &stretch : stretches)
             origin.stretches.push_back({written.size() + stretch.at + 1, line.textAt + stretch.from, !stretch.replaced});
         written += statement;
         if (!Fits(line, written, statement, stretches))
@@ -368,7 +368,7 @@ private:
     // it is refused. The numbers put in must stay numbers: no keyword may take
     // in their digits.
     bool Fits(const Planned &line, const std::string &written, const std::string &statement,
-              const std::vector<Written> &stretches)
+              const std::vector<Span> &stretches)
     {
         const char *renumbered = numbering_.renumbering ? "renumbered, " : "";
         const std::string shorter = numbering_.renumbering ? ": a smaller --start or --step makes its numbers shorter"
@@ -395,7 +395,7 @@ private:
         }
         if (full_)
             return true;
-        numbersPut_ = numbersPut_ || std::any_of(stretches.begin(), stretches.end(), [&](const Written &stretch) {
+        numbersPut_ = numbersPut_ || std::any_of(stretches.begin(), stretches.end(), [&](const Span &stretch) {
                           return stretch.replaced && IsDecimalDigit(CharAt(statement, stretch.at));
                       });
         if (!PutLine(line.number, CrunchBuffer, static_cast<DWord>(crunched) + 1)) {
@@ -416,7 +416,7 @@ private:
     // Each number put into the statement begins an item of the converter's:
     // no keyword in front of it goes on into its digits.
     bool NumbersStay(const Planned &line, const std::string &statement, std::string characters,
-                     const std::vector<Written> &stretches)
+                     const std::vector<Span> &stretches)
     {
         std::vector<bool> starts(characters.size() + 1, false);
         for (size_t at = 0; at < characters.size();) {
@@ -426,7 +426,7 @@ private:
                                       static_cast<unsigned>(at));
             at = end > at ? end : at + 1;
         }
-        for (const Written &stretch : stretches) {
+        for (const Span &stretch : stretches) {
             size_t kept = KeptCount(statement.substr(0, stretch.at));
             if (!stretch.replaced || !IsDecimalDigit(CharAt(statement, stretch.at)) || starts[kept])
                 continue;

@@ -182,7 +182,7 @@ bool AtSignWalk::Next(size_t limit, AtSign &sign)
 
 std::string Substituted(const KeptText &kept, bool literal, size_t most,
                         const std::function<std::string(const AtSign &)> &replacement,
-                        std::vector<Written> *stretches)
+                        std::vector<Span> *stretches)
 {
     const std::string &text = kept.Text();
     AtSignWalk walk(kept.Characters(), literal);

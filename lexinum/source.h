@@ -100,9 +100,9 @@ private:
     size_t at_ = 0;
 };
 
-// A stretch of a text that Substituted writes: from at in what it writes,
-// the text from from on, or (replaced) what stands for an @ sign there.
-struct Written {
+// A span of what Substituted writes: from at in it, the text from from on,
+// or (replaced) what stands for the @ sign at from.
+struct Span {
     size_t at, from;
     bool replaced;
 };
@@ -114,7 +114,7 @@ struct Written {
 // stretches written go into stretches, when it isn't null.
 std::string Substituted(const KeptText &kept, bool literal, size_t most,
                         const std::function<std::string(const AtSign &)> &replacement,
-                        std::vector<Written> *stretches = nullptr);
+                        std::vector<Span> *stretches = nullptr);
 
 // The forward step would read text otherwise than as it stands: its first
 // character would be taken for indentation, a number or a comment line, its
