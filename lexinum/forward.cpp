@@ -452,6 +452,8 @@ private:
 
 Place NumberedListing::SourcePlace(size_t line, size_t column) const
 {
+    if (line == 0 || line > origins.size())
+        return {line, column};     // the one empty line of a program without lines
     const Origin &origin = origins[line - 1];
     size_t k = origin.stretches.size() - 1;
     while (k > 0 && origin.stretches[k].column > column)
