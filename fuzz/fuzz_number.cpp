@@ -32,10 +32,9 @@
 #include "keywords/keywords.h"
 #include "lexinum/backward.h"
 #include "lexinum/forward.h"
+#include "lexinum/renumber.h"
 
 namespace {
-
-const char *const SizeKind = "lines past a limit of lexicrunch's";   // the one refusal renumbering may make
 
 [[noreturn]] void Broken(const std::string &what, const std::string &input, const std::string &made)
 {
@@ -92,25 +91,29 @@ void CheckWayBack(const std::string &listing, const std::string &keywords, bool 
         return;
     if (!back.outcome.refusals.Empty())
         Broken("the way back refuses a listing that converts", listing, back.outcome.text);
-    Numbering numbering{10, step, true};
-    NumberedListing again = NumberSource(back.outcome.text, keywords, numbering);
-    numbering.renumbering = false;
-    if (NumberSource(back.outcome.text, keywords, numbering).outcome.text != again.outcome.text)
+    Renumbered renumbered = Renumber(back, "IN.BAS", keywords, {10, step});
+    if (renumbered.status != 0)
+        Broken("lexicrunch refuses the renumbered listing", listing, back.outcome.text);
+    const std::string numbered = NumberSource(back.outcome.text, keywords, {10, step}).outcome.text;
+    if (renumbered.outcome.refusals.Empty() && numbered != renumbered.outcome.text)
         Broken("renumbering and numbering the source differ", listing, back.outcome.text);
-    for (const Notice &refusal : again.outcome.refusals.SummedUp())
-        if (refusal.kind != std::string(SizeKind))
+    bool otherwise = false;          // refused as a line that converts otherwise once renumbered
+    for (const Notice &refusal : renumbered.outcome.refusals.SummedUp()) {
+        otherwise = otherwise || refusal.kind == OtherwiseKind;
+        if (refusal.kind != SizeKind && refusal.kind != TakenInKind && refusal.kind != OtherwiseKind)
             Broken("the source of a listing that converts is refused: " + refusal.text, listing,
                    back.outcome.text);
-    if (!again.outcome.refusals.Empty())
+    }
+    if (!renumbered.outcome.refusals.Empty() && !otherwise)
         return;
-    FuzzOutcome after = Converted(again.outcome.text, keywords, back.escaped);
+    FuzzOutcome after = Converted(otherwise ? numbered : renumbered.outcome.text, keywords, back.escaped);
     if (after.status != 0)
-        Broken("lexicrunch refuses the renumbered listing: " + after.printed, listing, again.outcome.text);
+        Broken("lexicrunch refuses the renumbered listing: " + after.printed, listing, numbered);
     CrunchingTable table(keywords);
-    std::string otherwise = RenumberedOtherwise(before.written, back, after.written,
-                                                std::set<unsigned>(jumps.begin(), jumps.end()), step);
-    if (!otherwise.empty())
-        Broken(otherwise, listing, again.outcome.text);
+    std::string why = RenumberedOtherwise(before.written, back, after.written,
+                                          std::set<unsigned>(jumps.begin(), jumps.end()), step);
+    if (why.empty() == otherwise)
+        Broken(otherwise ? "refused as converting otherwise, which it doesn't" : why, listing, numbered);
 }
 
 }  // namespace

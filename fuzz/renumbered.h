@@ -84,8 +84,8 @@ inline std::string RenumberedOtherwise(const std::string &image, const Unnumbere
 {
     std::set<size_t> mayKeep;
     for (const Notice &warning : back.outcome.warnings.SummedUp())
-        for (size_t k = 0; k < back.places.size(); k++)
-            if (back.places[k].line == warning.place.line)
+        for (size_t k = 0; k < back.lines.size(); k++)
+            if (back.lines[k].place.line == warning.place.line)
                 mayKeep.insert(k);
     std::vector<Record> old = RecordsOf(image), now = RecordsOf(renumbered);
     if (old.size() != now.size())

@@ -28,16 +28,9 @@ unsigned ByteAt(const std::string &bytes, size_t at)
     return static_cast<unsigned char>(bytes[at]);
 }
 
-// A number that a jump keyword names: where its digits stand in a record's
-// text, or in the lister's text of it.
-struct Jump {
-    size_t at, length;
-    unsigned long number;
-};
-
 // The numbers at at of a record's text: spaces and digits, and after more
 // spaces a comma and the same again; answers where they end.
-size_t ReadNumbers(const std::string &bytes, size_t at, std::vector<Jump> &found)
+size_t ReadNumbers(const std::string &bytes, size_t at, std::vector<JumpNumber> &found)
 {
     const size_t n = bytes.size();
     for (size_t next = at;; next++) {
@@ -61,9 +54,9 @@ size_t ReadNumbers(const std::string &bytes, size_t at, std::vector<Jump> &found
 // reads it: a string from a quote to the next, a comment after a comment
 // keyword, and 0xFF with a byte of 0x80 or more a token of two bytes when the
 // table has tokens below 0x80.
-std::vector<Jump> FindJumps(const std::string &bytes, const std::set<unsigned> &jumps, bool twoByteTokens)
+std::vector<JumpNumber> FindJumps(const std::string &bytes, const std::set<unsigned> &jumps, bool twoByteTokens)
 {
-    std::vector<Jump> found;
+    std::vector<JumpNumber> found;
     const size_t n = bytes.size();
     for (size_t at = 0; at < n;) {
         unsigned b = ByteAt(bytes, at++);
@@ -155,11 +148,11 @@ std::string Edited(const std::string &text, std::vector<Edit> edits)
 }
 
 // A line of the program as the lister writes it, and the jumps in its text
-// that become references.
+// that become references, there and in the record's text.
 struct ProgramLine {
     const ListedLine *listed;
-    std::vector<Jump> references;   // in the lister's text
-    Place place;
+    std::vector<JumpNumber> references;   // in the lister's text
+    UnnumberedLine unnumbered;
 };
 
 // The text of line written for a literal line or not, its references put
@@ -169,7 +162,7 @@ bool Compose(const ProgramLine &line, bool literal, bool referenced, std::string
 {
     const std::string &text = line.listed->text;
     std::vector<Edit> edits, numbers;
-    for (const Jump &jump : line.references) {
+    for (const JumpNumber &jump : line.references) {
         if (!referenced)
             break;
         size_t after = jump.at + jump.length;
@@ -196,7 +189,7 @@ bool Compose(const ProgramLine &line, bool literal, bool referenced, std::string
 // The source line of line, labelled when another line jumps to it: its
 // text as it stands where the forward step reads it so, else a literal line;
 // without its references where only that reads back, with a warning.
-std::string SourceLineOf(const ProgramLine &line, bool labelled, Outcome &outcome)
+std::string SourceLineOf(ProgramLine &line, bool labelled, Outcome &outcome)
 {
     const std::string &text = line.listed->text;
     std::string label = labelled ? "@" + LabelOf(line.listed->number) + ": " : "";
@@ -206,15 +199,17 @@ std::string SourceLineOf(const ProgramLine &line, bool labelled, Outcome &outcom
         for (bool asLiteral : {literal, true}) {
             if (!Compose(line, asLiteral, referenced, body))
                 continue;
-            if (!referenced && !line.references.empty())
-                outcome.warnings.Add(line.place, "line " + std::to_string(line.listed->number) + "'s jumps keep "
+            if (!referenced && !line.references.empty()) {
+                line.unnumbered.references.clear();
+                outcome.warnings.Add(line.unnumbered.place, "line " + std::to_string(line.listed->number) + "'s jumps keep "
                                                  "their numbers, which may name other lines once renumbered: "
                                                  "its keywords would take in the references",
                                      KeptKind);
+            }
             return label + (asLiteral ? LiteralMark : "") + body;
         }
     }
-    outcome.refusals.Add(line.place, "line " + std::to_string(line.listed->number) + " has a text that no "
+    outcome.refusals.Add(line.unnumbered.place, "line " + std::to_string(line.listed->number) + " has a text that no "
                                      "source line gives back: its keywords take in @ and braces",
                          "lines that no source line gives back");
     return "";
@@ -275,16 +270,16 @@ Unnumbered UnnumberListing(const std::string &listing, const std::string &shownA
         const std::string &image = conversion.image;
         size_t text = line.offset + 4;
         std::string record = image.substr(text, image.find('\0', text) - text);
-        ProgramLine programLine{&line, {}, {conversion.storedBy[line.number], 1}};
+        ProgramLine programLine{&line, {}, {{conversion.storedBy[line.number], 1}, line.number, record, {}}};
         std::vector<size_t> plain;
-        for (const Jump &jump : FindJumps(record, jumpTokens, twoByteTokens)) {
+        for (const JumpNumber &jump : FindJumps(record, jumpTokens, twoByteTokens)) {
             if (plain.empty())
                 plain = PlainDigits(line.text, listed.escaped, record);
             size_t at = plain[jump.at];
             bool written = at != std::string::npos && plain[jump.at + jump.length - 1] == at + jump.length - 1;
             bool there = held.count(jump.number) != 0;
             if (!there || !written) {
-                unnumbered.outcome.warnings.Add(programLine.place, "line " + std::to_string(line.number) +
+                unnumbered.outcome.warnings.Add(programLine.unnumbered.place, "line " + std::to_string(line.number) +
                                                     " jumps to " + std::to_string(jump.number) +
                                                     (there ? ", whose number lexilist writes as an escape here"
                                                            : ", which isn't there") +
@@ -293,13 +288,14 @@ Unnumbered UnnumberListing(const std::string &listing, const std::string &shownA
                 continue;
             }
             programLine.references.push_back({at, jump.length, jump.number});
+            programLine.unnumbered.references.push_back(jump);
             named.insert(jump.number);
         }
         program.push_back(programLine);
     }
-    for (const ProgramLine &line : program) {
+    for (ProgramLine &line : program) {
         unnumbered.outcome.text += SourceLineOf(line, named.count(line.listed->number) != 0, unnumbered.outcome) + "\n";
-        unnumbered.places.push_back(line.place);
+        unnumbered.lines.push_back(line.unnumbered);
     }
     if (!unnumbered.outcome.refusals.Empty())
         unnumbered.outcome.text.clear();

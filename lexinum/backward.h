@@ -16,11 +16,25 @@ extern const std::vector<std::string> DefaultJumps;
 std::vector<unsigned> JumpTokens(const std::string &keywords, const std::vector<std::string> &names,
                                  std::vector<std::string> &missing);
 
+// A number that a jump names, where its digits stand in a record's text.
+struct JumpNumber {
+    size_t at, length;
+    unsigned long number;
+};
+
+// A line of the source, as the way back wrote it from a record of the image.
+struct UnnumberedLine {
+    Place place;                  // of the listing's line that stored the record
+    unsigned long number;         // the record's
+    std::string text;             // its crunched text
+    std::vector<JumpNumber> references;   // the jumps that the source writes as references
+};
+
 struct Unnumbered {
     int status = 0;               // lexicrunch's, after its message, when it refuses the listing
     Outcome outcome;              // the source, and warnings at the listing's places
     bool escaped = false;         // the source holds escapes, which lexicrunch --escapes reads
-    std::vector<Place> places;    // of the listing's line that stored each line of the source
+    std::vector<UnnumberedLine> lines;   // one for each line of the source
 };
 
 // The source of the program that listing (shownAs in the places of

@@ -11,6 +11,9 @@
 #include "image/image.h"
 #include "platform/chars.h"
 
+const char *const SizeKind = "lines past a limit of lexicrunch's";
+const char *const TakenInKind = "numbers that a keyword would take in";
+
 namespace {
 
 // The kinds of notices, as many of them are summed up.
@@ -18,10 +21,8 @@ const char *const NumberKind = "refusals of line numbers";
 const char *const LabelKind = "refusals of labels";
 const char *const NameKind = "references to names that are no label";
 const char *const ByteKind = "bytes that no listing may hold";
-const char *const SizeKind = "lines past a limit of lexicrunch's";
 const char *const SlipKind = "@ signs that begin no reference";
 const char *const LabelUseKind = "references after a line number that look like labels";
-const char *const TakenInKind = "numbers that a keyword would take in";
 
 unsigned char CharAt(const std::string &text, size_t at)
 {
@@ -430,8 +431,12 @@ private:
             size_t kept = KeptCount(statement.substr(0, stretch.at));
             if (!stretch.replaced || !IsDecimalDigit(CharAt(statement, stretch.at)) || starts[kept])
                 continue;
-            Refuse(line, line.textAt + stretch.from, "the number put in here would be read as part of a keyword "
-                                                     "with the characters in front of it: put a space between them",
+            Refuse(line, line.textAt + stretch.from,
+                   numbering_.renumbering ? "renumbered, the number put in here would be read as part of a keyword "
+                                            "with the characters in front of it: keep the listing's numbers, or "
+                                            "give another --start or --step"
+                                          : "the number put in here would be read as part of a keyword with the "
+                                            "characters in front of it: put a space between them",
                    TakenInKind);
             return false;
         }

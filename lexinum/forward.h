@@ -15,6 +15,12 @@ struct Numbering {
     bool renumbering = false;     // the source is the way back's: only its numbers can refuse it
 };
 
+// The kinds of the refusals that a source from the way back may meet: a
+// line or a program past a limit once its numbers grow, a number that a
+// keyword would take in.
+extern const char *const SizeKind;
+extern const char *const TakenInKind;
+
 // Where a line of the listing comes from: a line of the source, and from
 // each of its columns on, a stretch of that line's text copied from at on, or
 // written for it at at (a number).

@@ -3,7 +3,6 @@
 // said about them
 #include <csignal>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "lexinum/backward.h"
 #include "lexinum/conversion.h"
 #include "lexinum/forward.h"
+#include "lexinum/renumber.h"
 #include "platform/platform.h"
 
 namespace {
@@ -44,16 +44,12 @@ const Tool Lexinum = {
     "A name - reads standard input or writes standard output; the keyword file\n"
     "can't be standard input.\n"};
 
-// Says each of notices at its place in the file named name, where placeOf
-// moves it.
-void Say(const std::string &name, const Notices &notices, const char *kind,
-         const std::function<Place(const Place &)> &placeOf = nullptr)
+// Says each of notices at its place in the file named name.
+void Say(const std::string &name, const Notices &notices, const char *kind)
 {
-    for (const Notice &notice : notices.SummedUp()) {
-        Place place = placeOf ? placeOf(notice.place) : notice.place;
-        std::fprintf(stderr, "%s:%zu:%zu: %s%s\n", InputPlace(name).c_str(), place.line, place.column, kind,
-                     notice.text.c_str());
-    }
+    for (const Notice &notice : notices.SummedUp())
+        std::fprintf(stderr, "%s:%zu:%zu: %s%s\n", InputPlace(name).c_str(), notice.place.line,
+                     notice.place.column, kind, notice.text.c_str());
 }
 
 // A number of an option, from 1 to HighestLine.
@@ -86,23 +82,12 @@ const Option *Given(const CommandLine &line, const std::string &name)
     return given;
 }
 
-// Writes the listing of numbered as LISTING, after lexicrunch has said what
-// it will drop of it, at the source's places (moved by placeOf), or says why
-// not: 0 or 1.
-int WriteListing(const std::string &shownAs, const std::string &listingName, const NumberedListing &numbered,
-                 const std::string &keywords, bool escapes, const std::function<Place(const Place &)> &placeOf)
+// lexicrunch refuses the listing written from the file named name, a fault
+// of lexinum's: status 1.
+int Faulty(const std::string &name, int status)
 {
-    Conversion check = ConvertListing(numbered.outcome.text, shownAs, keywords, escapes,
-                                      [&](size_t line, size_t column) {
-                                          Place place = numbered.SourcePlace(line, column);
-                                          return placeOf ? placeOf(place) : place;
-                                      });
-    if (check.status != 0)
-        return Fail(Lexinum, "lexicrunch refuses the listing written from " + InputName(shownAs) +
-                                 ", as it says above (its status " + std::to_string(check.status) +
-                                 "): a fault of lexinum's; nothing is written");
-    std::string problem = WriteOutput(listingName, numbered.outcome.text);
-    return problem.empty() ? 0 : Fail(Lexinum, problem);
+    return Fail(Lexinum, "lexicrunch refuses the listing written from " + InputName(name) + ", as it says above "
+                         "(its status " + std::to_string(status) + "): a fault of lexinum's; nothing is written");
 }
 
 int Forward(const std::string &sourceName, const std::string &listingName, const std::string &keywords,
@@ -117,7 +102,13 @@ int Forward(const std::string &sourceName, const std::string &listingName, const
     Say(sourceName, numbered.outcome.warnings, "warning: ");
     if (!numbered.outcome.refusals.Empty())
         return 1;
-    return WriteListing(InputPlace(sourceName), listingName, numbered, keywords, false, nullptr);
+    // lexicrunch says what it will drop, at the source's places
+    Conversion check = ConvertListing(numbered.outcome.text, InputPlace(sourceName), keywords, false,
+                                      [&](size_t line, size_t column) { return numbered.SourcePlace(line, column); });
+    if (check.status != 0)
+        return Faulty(sourceName, check.status);
+    problem = WriteOutput(listingName, numbered.outcome.text);
+    return problem.empty() ? 0 : Fail(Lexinum, problem);
 }
 
 // The tokens of the jump keywords: those that --jumps names (none for
@@ -170,14 +161,14 @@ int Backward(const CommandLine &line, const KeywordInput &keywords, bool escapes
         problem = WriteOutput(outputName, back.outcome.text);
         return problem.empty() ? 0 : Fail(Lexinum, problem);
     }
-    Numbering renumbering = numbering;
-    renumbering.renumbering = true;
-    NumberedListing numbered = NumberSource(back.outcome.text, keywords.bytes, renumbering);
-    auto inListing = [&](const Place &place) { return back.places[place.line - 1]; };
-    Say(listingName, numbered.outcome.refusals, "", inListing);
-    if (!numbered.outcome.refusals.Empty())
+    Renumbered renumbered = Renumber(back, InputPlace(listingName), keywords.bytes, numbering);
+    if (renumbered.status != 0)
+        return Faulty(listingName, renumbered.status);
+    Say(listingName, renumbered.outcome.refusals, "");
+    if (!renumbered.outcome.refusals.Empty())
         return 1;
-    return WriteListing(InputPlace(listingName), outputName, numbered, keywords.bytes, back.escaped, inListing);
+    problem = WriteOutput(outputName, renumbered.outcome.text);
+    return problem.empty() ? 0 : Fail(Lexinum, problem);
 }
 
 int Run(int argc, char **argv)

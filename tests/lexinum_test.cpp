@@ -23,6 +23,7 @@
 #include "lexinum/backward.h"
 #include "lexinum/conversion.h"
 #include "lexinum/forward.h"
+#include "lexinum/renumber.h"
 #include "program_cases.h"
 #include "run_program.h"
 
@@ -366,9 +367,10 @@ TEST(UnnumberListing, NumbersBackToTheSameProgram)
         if (before.status != 0)
             continue;
         ASSERT_EQ(Said(back.outcome.refusals), "");
-        NumberedListing again = NumberSource(back.outcome.text, table, {10, step, true});
+        Renumbered again = Renumber(back, "L.BAS", table, {10, step});
+        ASSERT_EQ(again.status, 0);
         for (const Notice &refusal : again.outcome.refusals.SummedUp())
-            ASSERT_EQ(refusal.kind, std::string("lines past a limit of lexicrunch's")) << refusal.text;
+            ASSERT_EQ(refusal.kind, SizeKind) << refusal.text;
         if (!again.outcome.refusals.Empty())
             continue;
         Conversion after = ConvertListing(again.outcome.text, "NEW.BAS", table, back.escaped);
@@ -377,6 +379,43 @@ TEST(UnnumberListing, NumbersBackToTheSameProgram)
         EXPECT_EQ(RenumberedOtherwise(before.image, back, after.image, std::set<unsigned>(jumps.begin(), jumps.end()),
                                       step), "")
             << back.outcome.text;
+    }
+}
+
+// A line of 512 characters that renumbering makes longer.
+const std::string Long = "1 GOTO 1:" + Prints(100) + "XXX\n";
+
+// Renumbered, a line converts to its text with the new numbers, or is
+// refused at the listing's place: a keyword that holds characters of a
+// number may read the line otherwise once its numbers change.
+TEST(Renumber, KeepsEveryLinesText)
+{
+    const std::string readsOn = KeywordTable({"PRINT", "GOTO", "<>GOTO 10X", "<>"});   // <> alone once not 10
+    const std::string takesIn = KeywordTable({"PRINT", "A GOTO 2", "GOTO"});           // takes in a 2
+    const struct {
+        const char *name;
+        std::string listing, keywords;
+        Numbering numbering;
+        std::string renumbered, refusals;
+    } cases[] = {
+        {"a line that reads on", "5 REM\n10 IF A<>GOTO 10\n", readsOn, {5, 5}, "5 REM\n10 IF A<>GOTO 10\n", ""},
+        {"a line that reads otherwise", "5 REM\n10 IF A<>GOTO 10\n", readsOn, {}, "",
+         "2:1: renumbered as line 20, line 10 converts otherwise: a keyword of the keyword file holds characters of "
+         "its numbers; keep the listing's numbers, or give another --start or --step\n"},
+        {"a number that a keyword takes in", "10 A GOTO 10\n", takesIn, {20, 10}, "",
+         "1:1: renumbered, the number put in here would be read as part of a keyword with the characters in front "
+         "of it: keep the listing's numbers, or give another --start or --step\n"},
+        {"too long", Long, Small, {}, "", "1:1: renumbered, the line is longer than 512 characters, which lexicrunch "
+                                          "refuses: a smaller --start or --step makes its numbers shorter\n"},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        Unnumbered back = UnnumberListing(test.listing, "L.BAS", test.keywords, Jumps(test.keywords, {"GOTO"}), false);
+        ASSERT_EQ(back.status, 0);
+        Renumbered renumbered = Renumber(back, "L.BAS", test.keywords, test.numbering);
+        EXPECT_EQ(renumbered.status, 0);
+        EXPECT_EQ(renumbered.outcome.text, test.renumbered);
+        EXPECT_EQ(Said(renumbered.outcome.refusals), test.refusals);
     }
 }
 
@@ -406,8 +445,6 @@ const std::string Usage =
     "Numbers the lines of a source and puts the numbers of its labels in,\n"
     "or turns the program that a listing makes back into a source with labels.\n";
 
-// A line of 512 characters that renumbering makes longer.
-const std::string Long = "1 GOTO 1:" + Prints(100) + "XXX\n";
 
 void ExpectRuns(const std::vector<ProgramRun> &cases)
 {
