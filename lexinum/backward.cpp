@@ -201,9 +201,10 @@ std::string SourceLineOf(ProgramLine &line, bool labelled, Outcome &outcome)
                 continue;
             if (!referenced && !line.references.empty()) {
                 line.unnumbered.references.clear();
-                outcome.warnings.Add(line.unnumbered.place, "line " + std::to_string(line.listed->number) + "'s jumps keep "
-                                                 "their numbers, which may name other lines once renumbered: "
-                                                 "its keywords would take in the references",
+                outcome.warnings.Add(line.unnumbered.place,
+                                     "line " + std::to_string(line.listed->number) + "'s jumps keep their numbers, "
+                                     "which may name other lines once renumbered: its keywords would take in the "
+                                     "references",
                                      KeptKind);
             }
             return label + (asLiteral ? LiteralMark : "") + body;

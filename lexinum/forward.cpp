@@ -256,8 +256,8 @@ public:
             kept, line.literal, LineMax, [&](const AtSign &sign) { return NumberFor(line, kept, sign); }, &stretches);
         Origin origin{index, {}};
         std::string written = Prefix(line, statement, origin);
-        for (const Span &stretch : stretches)
-            origin.stretches.push_back({written.size() + stretch.at + 1, line.textAt + stretch.from, !stretch.replaced});
+        for (const Span &span : stretches)
+            origin.stretches.push_back({written.size() + span.at + 1, line.textAt + span.from, !span.replaced});
         written += statement;
         if (!Fits(line, written, statement, stretches))
             return;
@@ -321,8 +321,8 @@ private:
         auto known = numbers_.find(sign.name);
         if (known == numbers_.end()) {
             auto alike = byLowerCase_.find(LowerCase(sign.name));
-            outcome_.refusals.Add(place, "@" + sign.name + " is no label of this source" +
-                                             (alike != byLowerCase_.end() ? ": did you mean @" + alike->second + "?" : "") +
+            std::string meant = alike != byLowerCase_.end() ? ": did you mean @" + alike->second + "?" : "";
+            outcome_.refusals.Add(place, "@" + sign.name + " is no label of this source" + meant +
                                              (likeLabel ? ": a label goes before the line number, as @" + sign.name +
                                                               ": " + std::to_string(line.number)
                                                         : ""),

@@ -22,7 +22,8 @@ std::vector<Record> RecordsOf(const std::string &image)
     std::vector<Record> records;
     for (size_t at = 0; at + 4 < image.size();) {
         size_t zero = image.find('\0', at + 4);
-        unsigned long number = static_cast<unsigned char>(image[at + 2]) | static_cast<unsigned char>(image[at + 3]) << 8;
+        unsigned long number = static_cast<unsigned char>(image[at + 2])
+                               | static_cast<unsigned char>(image[at + 3]) << 8;
         records.push_back({number, image.substr(at + 4, zero - at - 4)});
         at = zero + 1;
     }
