@@ -4,8 +4,6 @@
 #include "keywords/keywords.h"
 #include "platform/chars.h"
 
-#define DigitsMax   5U
-#define HighestLine 0xFFFFUL       /* a record holds 16 bits, and 0 marks the end */
 #define ShownMax    80U            /* characters of a line shown after its place */
 #define ByteWidth   5U             /* {#hh}: a byte shown by its value */
 #define FirstColumn ((DWord)1)
@@ -36,6 +34,8 @@ static unsigned int ShownAfter[ShownMax];   /* each after this many characters o
 static int          FaultStatus;       /* of a fault inside the line, reported at its end */
 static DWord        FaultColumn;
 static int          JoinReported;      /* a carriage return has joined two lines */
+static void       (*LineStored)(DWord number, DWord line);   /* told of every line stored */
+static void       (*PlaceShown)(DWord *line, DWord *column);   /* may move a place shown */
 static char         Shown[ShownMax + 1];
 
 /* Escapes: {#hh hh ...} in a line stands for those bytes, taken as they
@@ -93,8 +93,13 @@ static DWord NextColumn(void)
 
 static void PrintPlace(DWord column)
 {
+    DWord line;
+
+    line = ListingLine;
+    if (PlaceShown != 0)
+        (*PlaceShown)(&line, &column);
     PrintError(ListingName);
-    PrintErrorNumber(":%lu", ListingLine);
+    PrintErrorNumber(":%lu", line);
     PrintErrorNumber(":%lu: ", column);
 }
 
@@ -537,6 +542,8 @@ static void StoreLine(unsigned int digits)
         FailAt(15, "Line %lu exceeds size limit.\n", FirstColumn);
     if (!PutLine(LineNumber, CrunchBuffer, (DWord)CrunchLength + 1))
         FailAt(17, "Line %lu exceeds program memory.\n", FirstColumn);
+    if (LineStored != 0)
+        (*LineStored)(LineNumber, ListingLine);
 }
 
 static unsigned int ReadLineNumber(void)
@@ -822,6 +829,16 @@ void ReportFault(void)
 {
     if (FaultStatus != 0)
         EndWithFault();
+}
+
+void WatchStoredLines(void (*stored)(DWord number, DWord line))
+{
+    LineStored = stored;
+}
+
+void TranslatePlaces(void (*translate)(DWord *line, DWord *column))
+{
+    PlaceShown = translate;
 }
 
 void NameListing(const char *name, int warnings)

@@ -7,6 +7,8 @@
 #define LineMax   512U             /* characters; the buffer has one more for the NUL */
 #define CrunchMax 248U             /* bytes of crunched text; the buffer has one more for the zero */
 #define TwoByteMark 0xFFU          /* in front of a token value below 0x80 */
+#define DigitsMax   5U             /* of a line number */
+#define HighestLine 0xFFFFUL       /* a record holds 16 bits, and 0 marks the end */
 
 extern DWord        LineNumber;                 /* number of the last numbered line; 0 before one */
 extern DWord        PrevLineNumber;             /* LineNumber before that line */
@@ -50,6 +52,16 @@ void ReportFault(void);
 void NameListing(const char *name, int warnings);
 /* The listing's name in warnings and in the places of errors, and whether
    warnings are printed. */
+
+void WatchStoredLines(void (*stored)(DWord number, DWord line));
+/* For the tools: after this, stored is told the number of every line stored
+   and the listing's line that stored it, counted from 1; null for none.
+   ResetAssembler leaves it. */
+
+void TranslatePlaces(void (*translate)(DWord *line, DWord *column));
+/* For the tools: after this, every place that a warning or an error names
+   is first given to translate, which may move it, as from a listing to the
+   file that it was written from; null for none. ResetAssembler leaves it. */
 
 void ResetAssembler(void);
 /* Forgets every line and number seen: the state before a listing's first

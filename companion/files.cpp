@@ -6,14 +6,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
-#else
-#include <cstdlib>
-#include <unistd.h>
 #endif
 
 #include "platform/platform.h"
@@ -45,33 +40,6 @@ std::string WriteWhole(std::FILE *file, const std::string &named, const std::str
     if (!written || !closed)
         return "can't write " + named + ": " + std::strerror(written ? errno : error);
     return "";
-}
-
-// A new empty file in folder, opened for writing, whose name goes into name;
-// null, with errno set, when none could be made.
-std::FILE *CreateNew(const std::filesystem::path &folder, const std::string &prefix, std::string &name)
-{
-#ifdef _WIN32
-    char made[MAX_PATH];
-    if (GetTempFileNameA(folder.string().c_str(), prefix.c_str(), 0, made) == 0) {
-        errno = EACCES;
-        return nullptr;
-    }
-    name = made;
-    std::FILE *file = std::fopen(made, "wb");
-    if (file == nullptr)
-        DeleteFileA(made);
-    return file;
-#else
-    name = (folder / (prefix + "XXXXXX")).string();
-    int descriptor = mkstemp(&name[0]);
-    if (descriptor < 0)
-        return nullptr;
-    std::FILE *file = fdopen(descriptor, "wb");
-    if (file == nullptr)
-        close(descriptor);
-    return file;
-#endif
 }
 
 }  // namespace
@@ -131,23 +99,4 @@ std::string WriteOutput(const std::string &name, const std::string &bytes)
     if (file == nullptr)
         return "can't write " + OutputName(name) + ": " + std::strerror(errno);
     return WriteWhole(file, OutputName(name), bytes);
-}
-
-std::string WriteTemporary(const std::string &prefix, const std::string &bytes, std::string &name)
-{
-    std::error_code unknown;
-    std::filesystem::path folder = std::filesystem::temp_directory_path(unknown);
-    if (unknown)
-        return "can't find the folder for temporary files: " + unknown.message();
-    name.clear();
-    std::string made;
-    std::FILE *file = CreateNew(folder, prefix, made);
-    std::string problem = file == nullptr
-        ? "can't make a temporary file in " + folder.string() + ": " + std::strerror(errno)
-        : WriteWhole(file, "the temporary file " + made, bytes);
-    if (file != nullptr && !problem.empty())
-        std::filesystem::remove(made, unknown);
-    if (problem.empty())
-        name = made;
-    return problem;
 }

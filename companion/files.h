@@ -1,7 +1,7 @@
 // files.h - the file work that the companion tools (lexikeys, lexilist,
 // lexinum) share: a file read whole up to a bound, a file written whole with
-// every fault said, a temporary file of its own, and StreamName (-) for the
-// standard streams, as the converter takes it
+// every fault said, and StreamName (-) for the standard streams, as the
+// converter takes it
 #ifndef COMPANION_FILES_H
 #define COMPANION_FILES_H
 #include <cstddef>
@@ -35,10 +35,4 @@ std::string ReadInput(const std::string &role, const std::string &name, const Bo
 // reached it: the file is left as far as it was written.
 std::string WriteOutput(const std::string &name, const std::string &bytes);
 
-// Writes bytes into a new file of their own in the folder for temporary
-// files, made under a name that no file had (on POSIX readable and writable
-// by the owner alone), which goes into name; prefix begins that name.
-// Answers "", or what went wrong, leaving no file behind. The caller
-// removes the file.
-std::string WriteTemporary(const std::string &prefix, const std::string &bytes, std::string &name);
 #endif

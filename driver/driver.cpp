@@ -39,15 +39,16 @@ static Handle       FileHandle;   /* the one open file */
 
 /* How the reading of the listing stands between two blocks. */
 typedef struct {
-    int FileEnded;                /* the last read found the end of the file */
-    int ReturnPending;            /* a carriage return was the last byte read */
-    int CtrlZClosed;              /* a Ctrl-Z closed the last block */
+    const Byte *Memory;           /* null, or the listing's bytes still to read, held in memory */
+    DWord       MemoryLeft;
+    int         FileEnded;        /* the last read found the end of the file */
+    int         ReturnPending;    /* a carriage return was the last byte read */
+    int         CtrlZClosed;      /* a Ctrl-Z closed the last block */
 } IntakeState;
 
 /* What the run was asked to do. */
 typedef struct {
     int           Quiet;          /* -q: no banner, no "Done.", no warning but MissingKeywords' */
-    int           Silent;         /* a tool's conversion: no warnings at all */
     void        (*TakeByte)(unsigned int c);   /* ProcessChar, or with -e ProcessEscapedChar */
     unsigned int (*TakeRun)(const Byte *from, unsigned int count);   /* and their runs */
 } RunSettings;
@@ -63,8 +64,8 @@ typedef struct {
 static IntakeState Intake;
 static RunSettings Settings;
 static RunFiles    Files;
-static IntakeState FreshIntake = {0, 0, 0};
-static RunSettings PlainSettings = {0, 0, ProcessChar, ProcessChars};
+static IntakeState FreshIntake = {(const Byte *)0, 0, 0, 0, 0};
+static RunSettings PlainSettings = {0, ProcessChar, ProcessChars};
 static RunFiles    NoFiles = {"", (const char *)0, DefaultKeywords, DefaultFile};
 static char        ProgramName[NameMax + 1];
 
@@ -257,8 +258,7 @@ static void WarnOfLineBreak(void)
 {
     DWord line, column;
 
-    if (Settings.Quiet || Settings.Silent
-        || FindLineBreak(&line, &column) == KeywordbufferSize)
+    if (Settings.Quiet || FindLineBreak(&line, &column) == KeywordbufferSize)
         return;
     PrintError(Files.Keywords);
     PrintErrorNumber(":%lu", line);
@@ -299,9 +299,8 @@ static int MissingKeywords(void)
     }
     if (Files.KeywordsFrom == NamedFile)
         return Explained(20, "Can't open the keyword file.\n", Files.Keywords, FileFault());
-    if (!Settings.Silent)
-        PrintError("lexicrunch: warning: " NoDefaultKeywords ": converted without keywords; "
-                   FindingKeywords "\n");
+    PrintError("lexicrunch: warning: " NoDefaultKeywords ": converted without keywords; "
+               FindingKeywords "\n");
     return 0;
 }
 
@@ -374,12 +373,24 @@ static int LoadKeywords(void)
     return CheckTable();
 }
 
+static void ReadFromMemory(void)
+/* The next block of the listing held in memory, as a read of the file gives it. */
+{
+    BytesRead = Intake.MemoryLeft < (DWord)ReadBufferSize ? (unsigned int)Intake.MemoryLeft
+                                                          : ReadBufferSize;
+    MoveBytes(ReadBuffer, Intake.Memory, BytesRead);
+    Intake.Memory += BytesRead;
+    Intake.MemoryLeft -= (DWord)BytesRead;
+}
+
 static int Refill(void)
 /* Reads the listing's next bytes into ReadBuffer; 0 when the read failed. */
 {
     ReadPos = 0;
     BytesRead = 0;
-    if (!ReadFromFile(FileHandle, ReadBuffer, ReadBufferSize, &BytesRead))
+    if (Intake.Memory != 0)
+        ReadFromMemory();
+    else if (!ReadFromFile(FileHandle, ReadBuffer, ReadBufferSize, &BytesRead))
         return 0;
     Intake.FileEnded = BytesRead == 0;
     if (Intake.ReturnPending && BytesRead != 0) {
@@ -511,7 +522,7 @@ static int ReadIntoImage(const char *listing)
 {
     int status;
 
-    NameListing(Files.Listing, !Settings.Quiet && !Settings.Silent);
+    NameListing(Files.Listing, !Settings.Quiet);
     status = LoadKeywords();
     if (status == 0)
         status = OpenListing(listing);
@@ -603,24 +614,23 @@ static int Run(const char *argument0, int count, char **names)
     return status;
 }
 
-void FinishConversion(void)
+int ConvertBytes(const Byte *listing, DWord count, Byte *table, unsigned int tableSize,
+                 const char *shownAs, int warnings, int escapes)
 {
-    CloseOpenFile();
-    if (Keywordbuffer != 0)
-        ReleaseBlock(Keywordbuffer);
-    CrunchWith((Byte *)0, 0U);
-}
+    int status;
 
-int ConvertToImage(const char *listing, const char *shownAs, const char *keywords, int named,
-                   int warnings, int escapes)
-{
     Reset();
-    Settings.Silent = !warnings;
     if (escapes)
         TakeEscapes();
     Files.Listing = shownAs;
-    OpenKeywords(keywords, named ? NamedFile : DefaultFile);
-    return ReadIntoImage(listing);
+    NameListing(shownAs, warnings);
+    CrunchWith(table, tableSize);
+    Intake.Memory = listing;
+    Intake.MemoryLeft = count;
+    status = ReadListing();
+    if (status == 0)
+        LinkLines(BaseAddress);
+    return status;
 }
 
 int Convert(int argumentCount, char **arguments)

@@ -21,23 +21,19 @@ int Convert(int argumentCount, char **arguments);
 /* Runs the whole conversion; answers the exit status, unless the listing
    ends the process itself. */
 
-int ConvertToImage(const char *listing, const char *shownAs, const char *keywords, int named,
-                   int warnings, int escapes);
-/* For the tools: the conversion up to the linked image in ProgramBuffer
-   (GetProgramSize bytes), the listing named shownAs in the places of
-   messages, with keywords as the keyword file (named: given, so that it
-   must exist; the default gives way to KeywordsVariable's file as in a
-   run), with warnings the listing's warnings, and with
-   escapes the listing's escapes read (as -e reads them). Answers
-   0, or the converter's status after its message; a fault in the listing
-   ends the run from inside, through EndRun. The keyword file's block stays
-   the installed table, until FinishConversion. */
-
 const char *TableFaultReason(unsigned int fault);
 /* Why a keyword file with that KeywordTableFault is refused: what it holds,
    what it looks like and what to do. */
 
-void FinishConversion(void);
-/* After ConvertToImage, however it ended: closes the file it left open and
-   gives back the keyword file's block, leaving no table installed. */
+int ConvertBytes(const Byte *listing, DWord count, Byte *table, unsigned int tableSize,
+                 const char *shownAs, int warnings, int escapes);
+/* For the tools: the conversion of the count bytes at listing, read as the
+   listing's file would be, up to the linked image in ProgramBuffer
+   (GetProgramSize bytes), with the tableSize bytes at table installed as
+   the keyword table (a null table with size 0 for none), which stays the
+   caller's and installed. shownAs names the listing in the places of
+   messages; warnings: the listing's warnings are printed; escapes: its
+   escapes are read, as -e reads them. Answers 0, or the converter's status
+   after its message; a fault in the listing ends the run from inside,
+   through EndRun. No file is opened. */
 #endif

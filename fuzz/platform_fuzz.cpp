@@ -26,6 +26,7 @@ Byte *Block;                    // the keyword block, released after the run
 bool MessagesOnErrors;          // standard output carries the image
 FuzzOutcome Outcome;
 std::jmp_buf FailJump;
+void (*RunEnd)(int status);     // CatchRunEnd's, for a tool that converts in its own run
 
 [[noreturn]] void Broken(const char *rule)
 {
@@ -186,14 +187,6 @@ Byte *AllocateZeroed(unsigned int size)
     return Block;
 }
 
-void ReleaseBlock(Byte *block)
-{
-    if (block != Block)
-        Broken("a block given back that is not the keyword block");
-    std::free(Block);
-    Block = nullptr;
-}
-
 // The walks' byte work, a byte at a time.
 void MoveBytes(Byte *to, const Byte *from, unsigned int count)
 {
@@ -308,9 +301,16 @@ void MessagesToErrors(void)
 
 void EndRun(int status)
 {
+    if (RunEnd != nullptr)
+        RunEnd(status);
     Outcome.status = status;
     Outcome.ended = true;
     std::longjmp(FailJump, 1);
+}
+
+void CatchRunEnd(void (*end)(int status))
+{
+    RunEnd = end;
 }
 
 void PrintError(const char *text)

@@ -5,7 +5,7 @@
 # of the example listings, the shared corpus and the whole-program test cases.
 # The target convert (the default) runs the whole conversion; list runs the
 # lister against the converter (fuzz/fuzz_list.cpp), number lexinum's forward
-# step (fuzz/fuzz_number.cpp); each but convert keeps its corpus, crashes and
+# step and its way back (fuzz/fuzz_number.cpp); each but convert keeps its corpus, crashes and
 # logs in build-fuzz/TARGET/.
 # Prints runs, coverage and crashes at the end; exits 1 when it found a crash.
 # With --jobs, J processes fuzz side by side on one corpus: a run limit is

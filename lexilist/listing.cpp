@@ -879,9 +879,16 @@ private:
             listing_.text += Printed("offset %lu: link %04lX, line %lu: ", record.offset, record.link, record.number)
                              + Hex(record.text + '\0') + "\n";
         else if (options_.view == View::Tokens)
-            listing_.text += number + " " + Written(pieces, true) + "\n";
+            AddLine({record.number, Written(pieces, true), record.offset}, number + " ");
         else
-            listing_.text += number + (spaced ? " " : "") + Written(pieces, false) + "\n";
+            AddLine({record.number, Written(pieces, false), record.offset}, number + (spaced ? " " : ""));
+    }
+
+    // The line, after head (its number and separator), in the text and among the lines.
+    void AddLine(ListedLine line, const std::string &head)
+    {
+        listing_.text += head + line.text + "\n";
+        listing_.lines.push_back(std::move(line));
     }
 
     // The pieces of the record's text, and what they need said.

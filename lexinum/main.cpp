@@ -1,13 +1,8 @@
 // main.cpp - lexinum [OPTIONS] SOURCE LISTING [KEYWORDFILE], and with
-// --unnumber or --renumber the way back: the files and messages around the
-// numbering
-#include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <csetjmp>
-#include <map>
+// --unnumber or --renumber the way back: the options, the files and what is
+// said about them
+#include <csignal>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,17 +11,17 @@
 #include "companion/table.h"
 #include "companion/tool.h"
 #include "driver/driver.h"
-#include "image/image.h"
-#include "keywords/keywords.h"
-#include "lexilist/listing.h"
-#include "lexinum/numbering.h"
+#include "lexinum/backward.h"
+#include "lexinum/conversion.h"
+#include "lexinum/forward.h"
+#include "lexinum/renumber.h"
 #include "platform/platform.h"
 
 namespace {
 
-// The largest source: 65535 lines of 512 characters, more than any listing
-// of an image can want.
-const Bound SourceMax = {16 * 1024 * 1024, "any source that lexinum reads (16 MiB)"};
+// The largest source or listing: far more than any program that fits the
+// image wants.
+const Bound SourceMax = {16 * 1024 * 1024, "any source or listing that lexinum reads (16 MiB)"};
 
 const Tool Lexinum = {
     "lexinum",
@@ -43,30 +38,29 @@ const Tool Lexinum = {
     "  --renumber       a listing to a listing numbered anew\n"
     "  -e, --escapes    the listing read with its escapes, as lexicrunch -e reads it\n"
     "  --jumps K1,K2    the keywords whose numbers are jumps, the table's GOTO, GOSUB,\n"
-    "                   THEN, ELSE, RUN, RESTORE and LIST unless given\n"
+    "                   THEN, ELSE, RUN, RESTORE and LIST unless given; --jumps ''\n"
+    "                   for a program without jumps, whose numbers stay as text\n"
     "  -h, --help       this text\n"
     "  --version        the program's name and version\n"
     "  --               the end of the options: every argument after it is a name\n"
     "A name - reads standard input or writes standard output; the keyword file\n"
     "can't be standard input.\n"};
 
-const char *const DefaultJumps[] = {"GOTO", "GOSUB", "THEN", "ELSE", "RUN", "RESTORE", "LIST"};
-
-// Says every note of outcome at its place in the file named name.
-void Say(const std::string &name, const std::vector<Note> &notes, const char *kind)
+// Says each of notices at its place in the file named name.
+void Say(const std::string &name, const Notices &notices, const char *kind)
 {
-    for (const Note &note : notes)
-        std::fprintf(stderr, "%s:%zu:%zu: %s%s\n", InputPlace(name).c_str(), note.place.line,
-                     note.place.column, kind, note.text.c_str());
+    for (const Notice &notice : notices.SummedUp())
+        std::fprintf(stderr, "%s:%zu:%zu: %s%s\n", InputPlace(name).c_str(), notice.place.line,
+                     notice.place.column, kind, notice.text.c_str());
 }
 
-// A number of an option, from 1 to 65535.
+// A number of an option, from 1 to HighestLine.
 bool ReadNumber(const std::string &text, unsigned long &number)
 {
-    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > DigitsMax || text.find_first_not_of("0123456789") != std::string::npos)
         return false;
     number = std::stoul(text);
-    return number >= 1 && number <= 65535;
+    return number >= 1 && number <= HighestLine;
 }
 
 std::vector<std::string> Split(const std::string &text, char separator)
@@ -77,103 +71,6 @@ std::vector<std::string> Split(const std::string &text, char separator)
         parts.push_back(text.substr(start, end - start));
     parts.push_back(text.substr(start));
     return parts;
-}
-
-int Forward(const std::string &sourceName, const std::string &listingName,
-            const std::string &keywords, const Numbering &numbering)
-{
-    std::string source;
-    std::string problem = ReadInput("", sourceName, SourceMax, source);
-    if (!problem.empty())
-        return Fail(Lexinum, problem);
-    Outcome outcome = NumberSource(source, keywords, numbering);
-    Say(sourceName, outcome.refusals, "");
-    Say(sourceName, outcome.warnings, "warning: ");
-    if (!outcome.refusals.empty())
-        return 1;
-    problem = WriteOutput(listingName, outcome.text);
-    return problem.empty() ? 0 : Fail(Lexinum, problem);
-}
-
-// The listing's lines by number: the last one that holds each number.
-std::map<unsigned long, Place> LinesByNumber(const std::string &listing)
-{
-    std::map<unsigned long, Place> lines;
-    size_t number = 0;
-    for (size_t start = 0; start < listing.size();) {
-        size_t end = listing.find('\n', start);
-        if (end == std::string::npos)
-            end = listing.size();
-        number++;
-        size_t digits = 0;
-        while (start + digits < end && digits < 6 && std::isdigit(static_cast<unsigned char>(listing[start + digits])))
-            digits++;
-        if (digits > 0 && digits <= 5)
-            lines[std::stoul(listing.substr(start, digits))] = {number, 1};
-        start = end + 1;
-    }
-    return lines;
-}
-
-std::jmp_buf ConversionEnded;
-int ConversionStatus;
-
-void EndConversion(int status)
-{
-    ConversionStatus = status;
-    std::longjmp(ConversionEnded, 1);
-}
-
-// The lines of the program that the listing makes, as lexicrunch stores it,
-// with the places of the listing's lines that made them; "" or why not.
-std::string ProgramOf(const std::string &listingName, const std::string &keywordName, bool named,
-                      bool escapes, const std::string &keywords, std::vector<ProgramLine> &lines,
-                      bool &escaped)
-{
-    std::string listing;
-    std::string problem = ReadInput("", listingName, SourceMax, listing);
-    if (!problem.empty())
-        return problem;
-    std::string readFrom = listingName, temporary;
-    if (IsStreamName(listingName.c_str())) {   // the converter reads a file by its name
-        if (!(problem = WriteTemporary("lexinum-", listing, temporary)).empty())
-            return problem;
-        readFrom = temporary;
-    }
-    const std::string shownAs = InputPlace(listingName);   // lives past a longjmp out of the conversion
-    MessagesToErrors();
-    CatchRunEnd(EndConversion);
-    int status = setjmp(ConversionEnded) == 0
-                     ? ConvertToImage(readFrom.c_str(), shownAs.c_str(), keywordName.c_str(), named, 0, escapes)
-                     : ConversionStatus;
-    CatchRunEnd(nullptr);
-    FinishConversion();
-    if (!temporary.empty()) {
-        std::error_code unknown;
-        std::filesystem::remove(temporary, unknown);
-    }
-    if (status != 0)
-        return "lexicrunch refuses " + InputName(listingName) + ", as it says above (its status " +
-               std::to_string(status) + ")";
-    std::string image(reinterpret_cast<const char *>(ProgramBuffer), GetProgramSize());
-    Listing listed = ListImage(image, keywords, ListOptions());
-    escaped = listed.escaped;
-    std::map<unsigned long, Place> places = LinesByNumber(listing);
-    for (size_t start = 0; start < listed.text.size();) {
-        size_t end = listed.text.find('\n', start);
-        std::string text = listed.text.substr(start, end - start);
-        start = end + 1;
-        size_t digits = text.find_first_not_of("0123456789");
-        if (digits == 0 || digits == std::string::npos)
-            continue;                 // an empty program's line, or a deletion line
-        unsigned long number = std::stoul(text.substr(0, digits));
-        if (number == 0)
-            continue;                 // what keeps a line out of order in its place
-        if (text[digits] == ' ')
-            digits++;                 // the one space that separates
-        lines.push_back({number, text.substr(digits), places[number]});
-    }
-    return "";
 }
 
 // The option of that name on the command line, the last if given twice; null
@@ -187,43 +84,101 @@ const Option *Given(const CommandLine &line, const std::string &name)
     return given;
 }
 
-int Backward(const CommandLine &line, const std::string &keywordName, bool named, bool escapes,
-             const std::string &keywords, const Numbering &numbering)
+// lexicrunch refuses the listing written from the file named name, a fault
+// of lexinum's: status 1.
+int Faulty(const std::string &name, int status)
 {
-    std::vector<std::string> names, missing;
-    const Option *given = Given(line, "--jumps");
-    if (given != nullptr)
-        names = Split(given->value, ',');
-    else
-        names.assign(std::begin(DefaultJumps), std::end(DefaultJumps));
-    std::vector<unsigned> jumps = JumpTokens(keywords, names, missing);
-    if (given != nullptr && !missing.empty())
-        return WrongCommandLine(Lexinum, "--jumps names " + missing[0] + ", which " + keywordName +
-                                             " has no keyword for");
-    std::vector<ProgramLine> program;
-    bool escaped = false;
-    std::string problem = ProgramOf(line.names[0], keywordName, named, escapes, keywords, program, escaped);
+    return Fail(Lexinum, "lexicrunch refuses the listing written from " + InputName(name) + ", as it says above "
+                         "(its status " + std::to_string(status) + "): a fault of lexinum's; nothing is written");
+}
+
+int Forward(const std::string &sourceName, const std::string &listingName, const std::string &keywords,
+            const Numbering &numbering)
+{
+    std::string source;
+    std::string problem = ReadInput("", sourceName, SourceMax, source);
     if (!problem.empty())
         return Fail(Lexinum, problem);
-    if (escaped)
-        Warn(Lexinum.name, OutputName(line.names[1]) + " holds escapes ({#..}), as lexilist writes what "
+    NumberedListing numbered = NumberSource(source, keywords, numbering);
+    Say(sourceName, numbered.outcome.refusals, "");
+    Say(sourceName, numbered.outcome.warnings, "warning: ");
+    if (!numbered.outcome.refusals.Empty())
+        return 1;
+    // lexicrunch says what it will drop, at the source's places
+    Conversion check = ConvertListing(numbered.outcome.text, InputPlace(sourceName), keywords, false,
+                                      [&](size_t line, size_t column) { return numbered.SourcePlace(line, column); });
+    if (check.status != 0)
+        return Faulty(sourceName, check.status);
+    problem = WriteOutput(listingName, numbered.outcome.text);
+    return problem.empty() ? 0 : Fail(Lexinum, problem);
+}
+
+// The tokens of the jump keywords: those that --jumps names (none for
+// --jumps ''), or of DefaultJumps those that the keyword file has; -1, or
+// the status that refuses the run.
+int ReadJumps(const CommandLine &line, const KeywordInput &keywords, std::vector<unsigned> &tokens)
+{
+    const std::string NoJumps = "give --jumps '' for a program without jumps, whose numbers then stay as they are";
+    std::vector<std::string> missing;
+    const Option *given = Given(line, "--jumps");
+    if (given != nullptr && given->value.empty())
+        return -1;
+    if (given == nullptr && !keywords.found)
+        return Fail(Lexinum, "with no keyword file there are no jump keywords, and the numbers that jumps name "
+                             "would not follow their lines: name the keyword file, or " + NoJumps);
+    tokens = JumpTokens(keywords.bytes, given != nullptr ? Split(given->value, ',') : DefaultJumps, missing);
+    if (given != nullptr && !missing.empty())
+        return WrongCommandLine(Lexinum, "--jumps names " + missing[0] + ", which " + keywords.name +
+                                             " has no keyword for");
+    if (tokens.empty())
+        return Fail(Lexinum, keywords.name + " has none of the jump keywords GOTO, GOSUB, THEN, ELSE, RUN, RESTORE "
+                                             "and LIST, so the numbers that jumps name would not follow their "
+                                             "lines: name them with --jumps K1,K2, or " + NoJumps);
+    return -1;
+}
+
+int Backward(const CommandLine &line, const KeywordInput &keywords, bool escapes, const Numbering &numbering)
+{
+    std::vector<unsigned> jumps;
+    int status = ReadJumps(line, keywords, jumps);
+    if (status >= 0)
+        return status;
+    const std::string &listingName = line.names[0], &outputName = line.names[1];
+    std::string listing;
+    std::string problem = ReadInput("", listingName, SourceMax, listing);
+    if (!problem.empty())
+        return Fail(Lexinum, problem);
+    Unnumbered back = UnnumberListing(listing, InputPlace(listingName), keywords.bytes, jumps, escapes);
+    if (back.status != 0)
+        return Fail(Lexinum, "lexicrunch refuses " + InputName(listingName) + ", as it says above (its status " +
+                                 std::to_string(back.status) + ")");
+    Say(listingName, back.outcome.refusals, "");
+    Say(listingName, back.outcome.warnings, "warning: ");
+    if (!back.outcome.refusals.Empty())
+        return 1;
+    if (back.escaped)
+        Warn(Lexinum.name, OutputName(outputName) + " holds escapes ({#..}), as lexilist writes what "
                            "text can't carry: lexicrunch --escapes converts it");
-    Outcome outcome = UnnumberProgram(program, keywords, jumps);
-    Say(line.names[0], outcome.warnings, "warning: ");
-    std::string written = outcome.text;
-    if (Given(line, "--renumber") != nullptr) {
-        Outcome renumbered = NumberSource(outcome.text, keywords, numbering);
-        Say(line.names[0], renumbered.refusals, "");
-        if (!renumbered.refusals.empty())
-            return 1;
-        written = renumbered.text;
+    if (Given(line, "--renumber") == nullptr) {
+        problem = WriteOutput(outputName, back.outcome.text);
+        return problem.empty() ? 0 : Fail(Lexinum, problem);
     }
-    problem = WriteOutput(line.names[1], written);
+    Renumbered renumbered = Renumber(back, InputPlace(listingName), keywords.bytes, numbering);
+    if (renumbered.status != 0)
+        return Faulty(listingName, renumbered.status);
+    Say(listingName, renumbered.outcome.refusals, "");
+    if (!renumbered.outcome.refusals.Empty())
+        return 1;
+    problem = WriteOutput(outputName, renumbered.outcome.text);
     return problem.empty() ? 0 : Fail(Lexinum, problem);
 }
 
 int Run(int argc, char **argv)
 {
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);   // past a file-size limit a write comes up short, before any is made
+#endif
+    MessagesToErrors();              // the converter's: standard output may carry what lexinum writes
     CommandLine line;
     int status = ReadCommandLine(Lexinum, argc, argv, {"--unnumber", "--renumber", "-e", "--escapes"},
                                  {"--start", "--step", "--jumps"}, line);
@@ -239,8 +194,8 @@ int Run(int argc, char **argv)
         unsigned long *number = option.name == "--start" ? &numbering.start
                                 : option.name == "--step" ? &numbering.step : nullptr;
         if (number != nullptr && !ReadNumber(option.value, *number))
-            return WrongCommandLine(Lexinum, option.name + " takes a number from 1 to 65535, not " +
-                                                 option.value);
+            return WrongCommandLine(Lexinum, option.name + " takes a number from 1 to " +
+                                                 std::to_string(HighestLine) + ", not " + option.value);
     }
     const bool unnumber = Given(line, "--unnumber") != nullptr, renumber = Given(line, "--renumber") != nullptr;
     const bool backward = unnumber || renumber;
@@ -259,15 +214,14 @@ int Run(int argc, char **argv)
         return Fail(Lexinum, OutputName(names[1]) + " is the same file as " + InputName(names[0]) +
                                  "; refusing to overwrite it");
 
-    const bool named = names.size() == 3;
     KeywordInput keywords;
-    std::string problem = ReadKeywordFile(Lexinum, named ? names[2].c_str() : nullptr, "read", keywords);
+    std::string problem = ReadKeywordFile(Lexinum, names.size() == 3 ? names[2].c_str() : nullptr, "read", keywords);
     if (!problem.empty())
         return Fail(Lexinum, problem);
     if (keywords.found && SameFile(names[1].c_str(), keywords.name.c_str()))
         return Fail(Lexinum, OutputName(names[1]) + " is the keyword file: it is not written over");
     if (backward)
-        return Backward(line, keywords.name, named, escapes, keywords.bytes, numbering);
+        return Backward(line, keywords, escapes, numbering);
     return Forward(names[0], names[1], keywords.bytes, numbering);
 }
 

@@ -207,11 +207,6 @@ Byte *AllocateZeroed(unsigned int size)
     return (Byte *)calloc(size, 1);
 }
 
-void ReleaseBlock(Byte *block)
-{
-    free(block);
-}
-
 const char *ProgramPath(const char *argument0)
 {
     return argument0;

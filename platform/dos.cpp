@@ -258,11 +258,6 @@ Byte *AllocateZeroed(unsigned int size)
     return (Byte *)calloc(size, 1);
 }
 
-void ReleaseBlock(Byte *block)
-{
-    free(block);
-}
-
 static unsigned int EnvironmentByte(unsigned int at)
 {
     return (unsigned int)__peek_es(at) & 0xFFU;

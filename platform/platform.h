@@ -58,9 +58,6 @@ const char *FileFault(void);
 
 Byte *AllocateZeroed(unsigned int size);
 /* One zero-filled heap block, or null. */
-void  ReleaseBlock(Byte *block);
-/* Gives back a block of AllocateZeroed; a run gives back none, its end
-   does, but a tool that converts in its own process must. */
 
 const char *ProgramPath(const char *argument0);
 /* The program's name as it was started. */

@@ -134,11 +134,11 @@ function showNote(text) {
 async function renumber(way) {
   if (!tableOrNote()) return;
   const numberOf = (id) => $(id).value.trim() || undefined;
-  const jumps = $('jumps').value.trim();
+  const jumps = $('jumps').value.trim();   // '' as typed: a program without jumps, as on the command line
   const result = await Lexicrunch.number(listingBytes(), state.tableBytes, { name: listingName(),
     tableName: tableFileName(), way, start: way === 'unnumber' ? undefined : numberOf('start'),
     step: way === 'unnumber' ? undefined : numberOf('step'),
-    jumps: way !== 'number' && jumps ? jumps.split(/\s*,\s*/) : undefined,
+    jumps: way === 'number' || !jumps ? undefined : jumps === "''" ? [] : jumps.split(/\s*,\s*/),
     escapes: way !== 'number' && $('escapes').checked });
   showRun(result);
   if (result.text) putIntoEditor(result.text, way === 'renumber' ? listingName() : result.textName);

@@ -268,7 +268,7 @@ describe('the page', () => {
         const { status, imageName, image, errors } = await convert(listing, table, options);
         return { status, imageName, image: Array.from(image ?? []), errors };
       };
-      const back = await number('10 PRINT 1\n 20 PRINT 2\n', table, { name: 'b.bas', way: 'unnumber' });
+      const back = await number('10 PRINT 1\n 20 PRINT 2\n', table, { name: 'b.bas', way: 'unnumber', jumps: [] });
       return {
         plain: await named({ name: 'a.bas' }),
         asImage: await named({ name: 'a.img' }),
