@@ -20,8 +20,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <set>
+#include <string_view>
 
 #include "assembler/assembler.h"
 #include "image/image.h"
@@ -32,9 +34,10 @@ namespace {
 
 const size_t ReadingsKept = 32;         // ways at one position: a few, but where escapes compete
 const size_t TailBytesPerLine = 16;
+const size_t NotSeen = ~static_cast<size_t>(0);
 const char *const ReadBack = ", which lexicrunch --escapes reads back";
 
-unsigned ByteAt(const std::string &bytes, size_t at)
+unsigned ByteAt(std::string_view bytes, size_t at)
 {
     return static_cast<unsigned char>(bytes[at]);
 }
@@ -53,22 +56,31 @@ bool IsHexDigit(unsigned c)
 // format with up to three numbers, whatever its length.
 std::string Printed(const char *format, unsigned long a, unsigned long b = 0, unsigned long c = 0)
 {
-    std::string text(static_cast<size_t>(std::snprintf(nullptr, 0, format, a, b, c)), '\0');
-    std::snprintf(&text[0], text.size() + 1, format, a, b, c);
+    char room[256];
+    size_t length = static_cast<size_t>(std::snprintf(room, sizeof room, format, a, b, c));
+    if (length < sizeof room)
+        return std::string(room, length);
+    std::string text(length, '\0');
+    std::snprintf(&text[0], length + 1, format, a, b, c);
     return text;
 }
 
 // "41 42": bytes in hexadecimal, in capitals.
-std::string Hex(const std::string &bytes)
+std::string Hex(std::string_view bytes)
 {
+    static const char Digits[] = "0123456789ABCDEF";
     std::string hex;
-    for (size_t k = 0; k < bytes.size(); k++)
-        hex += Printed(k == 0 ? "%02lX" : " %02lX", ByteAt(bytes, k));
+    for (size_t k = 0; k < bytes.size(); k++) {
+        if (k != 0)
+            hex += ' ';
+        hex += Digits[ByteAt(bytes, k) >> 4];
+        hex += Digits[ByteAt(bytes, k) & 0xFU];
+    }
     return hex;
 }
 
 // The escape that stands for bytes: {#41 42}, {#} for none.
-std::string Escape(const std::string &bytes)
+std::string Escape(std::string_view bytes)
 {
     return "{#" + Hex(bytes) + "}";
 }
@@ -94,8 +106,8 @@ public:
     Table(const std::string &file, bool lowerCase) : bytes_(file.begin(), file.end())
     {
         CrunchWith(bytes_.empty() ? nullptr : bytes_.data(), static_cast<unsigned>(bytes_.size()));
+        ReadKeywords();
         for (unsigned token = 0; token < 256; token++) {
-            listable_[token] = ReadKeyword(token, keywords_[token]);
             if (lowerCase)
                 keywords_[token] = LowerCase(keywords_[token]);
             twoByteTokens_ = twoByteTokens_ || (listable_[token] && token < 0x80);
@@ -130,7 +142,7 @@ public:
     // many get the same answers.
     size_t Window() const { return window_; }
 
-    Token TokenAt(const std::string &bytes, size_t at) const
+    Token TokenAt(std::string_view bytes, size_t at) const
     {
         if (ByteAt(bytes, at) == TwoByteMark && twoByteTokens_ && at + 1 < bytes.size()
             && ByteAt(bytes, at + 1) >= 0x80)
@@ -143,7 +155,7 @@ public:
     }
     // The colon, REM's token as one byte and a keyword that begins with an
     // apostrophe: what lexicrunch writes for that keyword.
-    bool ColonFormAt(const std::string &bytes, size_t at) const
+    bool ColonFormAt(std::string_view bytes, size_t at) const
     {
         if (RemarkToken == 0 || Keyword(RemarkToken) == nullptr || at + 2 >= bytes.size()
             || ByteAt(bytes, at) != Colon || ByteAt(bytes, at + 1) != RemarkToken
@@ -154,22 +166,38 @@ public:
     }
 
 private:
-    // A whole entry (a start byte follows it) of 1 to 254 characters from
-    // 0x20 to 0x7F. Token 0x7F would be entry 256, at best the end mark.
-    static bool ReadKeyword(unsigned token, std::string &keyword)
+    // The keyword of each entry that a listing can hold, in one walk of the
+    // table: a whole entry (a start byte follows it) of 1 to 254 characters
+    // from 0x20 to 0x7F, but entry 129, whose token is 0, and entry 256,
+    // token 0x7F, at best the end mark; the entries after it repeat tokens.
+    void ReadKeywords()
     {
-        if (token == 0 || token == 0x7F)
-            return false;
-        unsigned at = FindKeyword(token), size = GetKeywordSize(token);
-        if (size == 0 || at >= KeywordbufferSize || KeywordbufferSize - at <= size)
-            return false;
-        for (unsigned k = 0; k < size; k++) {
-            unsigned c = Keywordbuffer[at + k] & 0x7FU;
+        std::fill(listable_, listable_ + 256, false);
+        size_t start = 0, entry = 0;
+        for (size_t at = 0; at < bytes_.size() && entry < EntriesMax; at++) {
+            if (!(bytes_[at] & StartBit))
+                continue;
+            if (entry != 0)
+                ReadKeyword(entry, start, at);
+            entry++;
+            start = at;
+        }
+    }
+
+    void ReadKeyword(size_t entry, size_t start, size_t end)
+    {
+        unsigned token = TokenOfEntry(static_cast<unsigned>(entry));
+        if (token == 0 || end - start > KeywordSizeMax)
+            return;
+        std::string keyword;
+        for (size_t at = start; at < end; at++) {
+            unsigned c = bytes_[at] & 0x7FU;
             if (!IsCharacter(c))
-                return false;
+                return;
             keyword += static_cast<char>(c);
         }
-        return true;
+        keywords_[token] = keyword;
+        listable_[token] = true;
     }
 
     std::vector<Byte> bytes_;
@@ -187,10 +215,10 @@ enum class Context {
     Comment     // after a keyword that opens a comment
 };
 
-std::vector<Context> ReadContexts(const Table &table, const std::string &bytes)
+void ReadContexts(const Table &table, std::string_view bytes, std::vector<Context> &contexts)
 {
     size_t n = bytes.size();
-    std::vector<Context> contexts(n, Context::Code);
+    contexts.assign(n, Context::Code);
     for (size_t at = 0; at < n;) {
         size_t tokenAt = table.ColonFormAt(bytes, at) ? at + 2 : at;
         if (ByteAt(bytes, at) == Quote) {
@@ -211,7 +239,6 @@ std::vector<Context> ReadContexts(const Table &table, const std::string &bytes)
             at++;
         }
     }
-    return contexts;
 }
 
 // How far the characters after a { go towards an escape that lexicrunch
@@ -243,57 +270,146 @@ int NextShape(int shape, unsigned c, bool escaped)
 // (the bytes of escapes among them), and the bytes of the record's text that
 // they crunch to.
 struct Piece {
+    Piece() = default;
+    // The bytes from..to as characters, escaped where escape says so.
+    Piece(std::string_view bytes, size_t from, size_t to, bool escape)
+        : from(from), to(to), text(bytes.substr(from, to - from)), escaped(to - from, escape),
+          escapes(escape ? to - from : 0)
+    {
+    }
+
     size_t from = 0, to = 0;
     std::string text;
     std::string escaped;       // for each character of text: nonzero when an escape gives it
-    std::string token;         // its token as --tokens shows it; empty for none
-    size_t tokenChars = 0;     // the characters of text that the token takes, first;
+    const std::string *remark = nullptr;   // REM's keyword, for a token in the colon form
+    size_t tokenChars = 0;     // the characters of text that its token takes, first, 0 for none;
     size_t tokenBytes = 0;     // its bytes; after them each character gives one byte
     bool open = false;         // a last string whose closing quote lexicrunch adds
     bool shortens = false;     // an escaped token whose keyword would make the line too long
+    size_t escapes = 0;        // the characters that escapes give
+    // For a search, what FindShapes finds in text:
+    int through[Shapes] = {};  // read from each shape: Complete, Broken, or the shape at its end
+    int brace = Broken;        // read from its braces: Complete when one completes an escape,
+                               // else the shape at its end after the last one, if it is open
+};
+
+// The first Window characters of a way to write the text from a position
+// on, which decide what a piece in front of it crunches to.
+struct Head {
+    std::string text, escaped;
+    size_t read;               // characters up to the first escaped one
+    size_t hash;               // of text and escaped, to tell heads apart quickly
+    size_t seen;               // of what a lookup reads of it: up to read, and whether more follows
 };
 
 // A way to write the text from a position on: a piece and the way to write
-// the rest. What a piece in front of it crunches to depends on its first
-// Window characters and on whether a { in front would begin an escape.
+// the rest. What a piece in front of it crunches to depends on its head and
+// on whether a { in front would begin an escape.
 struct Node {
     const Piece *piece;
     const Node *rest;          // null at the end of the text
     size_t length;             // characters from here on
     size_t cost;               // escaped bytes from here on
     bool open;
-    std::string head, headEscaped;
+    const Head *head;
     bool completes[Shapes];    // whether a {# begun in front, in each shape, is completed here
+    size_t front;              // a hash of what a piece in front can tell of it
 };
 
-// Whether the characters of piece from k on, read from shape, and then rest,
-// complete an escape.
-bool CompletesEscape(const Piece &piece, size_t k, int shape, const Node *rest)
+// What a piece gives in front of a head: whether the two crunch to the
+// piece's bytes, and the head of the way they make.
+struct Joined {
+    size_t piece;              // its place among the pieces offered at its position
+    const Head *rest;
+    bool crunches;
+    Head head;
+};
+
+Head HeadOf(std::string text, std::string escaped)
 {
-    for (; k < piece.text.size(); k++) {
-        shape = NextShape(shape, ByteAt(piece.text, k), piece.escaped[k] != 0);
-        if (shape == Complete || shape == Broken)
-            return shape == Complete;
+    size_t read = std::min(escaped.find('\1'), text.size());
+    std::hash<std::string_view> hash;
+    size_t whole = hash(text) * 31 + hash(escaped);
+    size_t seen = hash(std::string_view(text).substr(0, read)) * 2 + (read < text.size());
+    return {std::move(text), std::move(escaped), read, whole, seen};
+}
+
+bool SameHead(const Head &a, const Head &b)
+{
+    return &a == &b || (a.hash == b.hash && a.text == b.text && a.escaped == b.escaped);
+}
+
+// What the piece's text makes of an escape: read from each shape, and from
+// each of its braces that no escape gives.
+const Piece &FindShapes(Piece &piece)
+{
+    for (int shape = 0; shape < Shapes; shape++) {
+        int at = shape;
+        for (size_t k = 0; k < piece.text.size() && at < Shapes; k++)
+            at = NextShape(at, ByteAt(piece.text, k), piece.escaped[k] != 0);
+        piece.through[shape] = at;
     }
-    return rest != nullptr && rest->completes[shape];
+    for (size_t k = 0; k < piece.text.size() && piece.brace != Complete; k++) {
+        if (piece.text[k] == static_cast<char>(OpenBrace) && !piece.escaped[k])
+            piece.brace = AfterBrace;
+        else if (piece.brace < Shapes)
+            piece.brace = NextShape(piece.brace, ByteAt(piece.text, k), piece.escaped[k] != 0);
+    }
+    return piece;
+}
+
+// Whether a {# begun in front of piece, in shape, is completed in it or in
+// rest after it.
+bool Completes(int through, const Node &rest)
+{
+    return through == Complete || (through < Shapes && rest.completes[through]);
+}
+
+// Whether the characters of text from at on begin with an escape that
+// lexicrunch --escapes reads.
+bool BeginsEscape(std::string_view text, size_t at)
+{
+    if (ByteAt(text, at) != OpenBrace)
+        return false;
+    int shape = AfterBrace;
+    for (at++; at < text.size() && shape != Complete && shape != Broken; at++)
+        shape = NextShape(shape, ByteAt(text, at), false);
+    return shape == Complete;
 }
 
 const Piece NoPiece;
-const Node EndOfText = {&NoPiece, nullptr, 0, 0, false, "", "", {}};
+const Head NoHead = HeadOf("", "");
+const Node EndOfText = {&NoPiece, nullptr, 0, 0, false, &NoHead, {}, 0};
 
 class TextReader {
 public:
-    TextReader(const Table &table, const std::string &bytes)
-        : table_(table), bytes_(bytes), contexts_(ReadContexts(table, bytes)), escapable_(bytes.size(), false)
+    explicit TextReader(const Table &table) : table_(table)
     {
+    }
+
+    TextReader(const TextReader &) = delete;   // its ways point into it
+    TextReader &operator=(const TextReader &) = delete;
+
+    // Makes bytes the text read, up to the next: what is found in it holds
+    // as long, and the bytes are the caller's.
+    void Take(std::string_view bytes)
+    {
+        bytes_ = bytes;
+        ReadContexts(table_, bytes, contexts_);
+        escapable_.assign(bytes.size(), false);
+        widenedTo_ = 0;
     }
 
     // The way with the fewest escapes that fits a line after number, with the
     // separating space or, where only that fits, without it; all of the text
-    // escaped where none does.
-    std::vector<Piece> Read(const std::string &number, bool &spaced)
+    // escaped where none does: into pieces.
+    void Read(const std::string &number, bool &spaced, std::vector<Piece> &pieces)
     {
         budget_ = LineMax - number.size();
+        Shown(pieces);
+        if (ReadsBackPlainly(pieces) && Fits(number, pieces.front(), LengthOf(pieces), spaced))
+            return;                  // the way that every search below puts first
+        StartSearching();
         while (Search())
             ;                        // again, with more escapes offered
         std::vector<const Node *> ways;
@@ -303,70 +419,117 @@ public:
             return a->cost < b->cost || (a->cost == b->cost && !a->open && b->open);
         });
         for (const Node *way : ways)
-            if (Fits(number, *way, spaced))
-                return Chosen(way);
+            if (Fits(number, *way->piece, way->length, spaced)) {
+                Chosen(way, pieces);
+                return;
+            }
         spaced = true;
-        return {Escaped(0, bytes_.size())};
+        pieces.assign(1, Escaped(0, bytes_.size()));
     }
 
     // The bytes as the machine reads them, each part written the first way
-    // offered, unchecked: for a text that no listing line holds.
-    std::vector<Piece> Shown() const
+    // offered, unchecked, into pieces: for a text that no listing line holds.
+    void Shown(std::vector<Piece> &pieces) const
     {
-        std::vector<Piece> pieces;
-        for (size_t at = 0; at < bytes_.size(); at = pieces.back().to)
-            pieces.push_back(Pieces(at).front());
-        return pieces;
+        pieces.clear();
+        for (size_t at = 0; at < bytes_.size(); at = pieces.back().to) {
+            size_t first = pieces.size();
+            Offer(at, pieces);
+            pieces.resize(first + 1);
+        }
     }
 
     Context ContextAt(size_t at) const { return contexts_[at]; }
 
 private:
+    // Ways from every position but the end yet to be found.
+    void StartSearching()
+    {
+        size_t n = bytes_.size();
+        for (std::vector<Node> &ways : from_)
+            ways.clear();
+        for (std::vector<const Joined *> &joins : joined_)
+            joins.clear();
+        pieces_.resize(std::max(pieces_.size(), n + 1));
+        from_.resize(std::max(from_.size(), n + 1));
+        joined_.resize(std::max(joined_.size(), n));
+        from_[n].push_back(EndOfText);
+        searched_.assign(n + 1, false);
+        offered_.assign(n, NotOffered);
+        joins_.clear();
+    }
+
     // The ways from every position on, from the end to the start. Bytes
     // that can be written otherwise are written as an escape only where a
     // search before found a reason: answers true when it found a new one.
+    // The ways from a position that the search before reached, behind the
+    // last byte that became escapable since, stay as it found them.
     bool Search()
     {
-        size_t n = bytes_.size();
-        std::vector<bool> reached(n + 1, false);   // by the pieces from the start
-        pieces_.assign(n + 1, {});
+        size_t n = bytes_.size(), settled = widenedTo_;
+        std::vector<char> &reached = reached_;   // by the pieces from the start
+        reached.assign(n + 1, false);
         reached[0] = true;
-        for (size_t at = 0; at < n; at++)
-            if (reached[at]) {
-                pieces_[at] = Pieces(at);
-                for (const Piece &piece : pieces_[at])
-                    reached[piece.to] = true;
+        for (size_t at = 0; at < n; at++) {
+            if (!reached[at])
+                continue;
+            if (offered_[at] != OfferedAs(at)) {
+                pieces_[at].clear();
+                Offer(at, pieces_[at]);
+                for (Piece &piece : pieces_[at])
+                    FindShapes(piece);
+                offered_[at] = OfferedAs(at);
             }
-        from_.assign(n + 1, {});
-        from_[n].push_back(EndOfText);
-        widened_ = false;
-        for (size_t at = n; at-- > 0;) {
-            std::vector<Node> found;
             for (const Piece &piece : pieces_[at])
-                for (const Node &rest : from_[piece.to])
-                    Join(piece, rest, found);
-            from_[at] = Best(found);
+                reached[piece.to] = true;
         }
+        widened_ = false;
+        widenedTo_ = 0;
+        for (size_t at = n; at-- > 0;) {
+            if (!reached[at] || Settled(at, settled))
+                continue;
+            found_.clear();
+            for (size_t k = 0; k < pieces_[at].size(); k++)
+                for (const Node &rest : from_[pieces_[at][k].to])
+                    Join(pieces_[at][k], k, joined_[at], rest);
+            Best(found_, from_[at]);
+        }
+        searched_ = reached;
         return widened_;
+    }
+
+    // What the pieces offered at a position depend on but its bytes.
+    char OfferedAs(size_t at) const
+    {
+        return escapable_[at] ? OfferedEscaped : OfferedPlain;
+    }
+
+    bool Settled(size_t at, size_t settled) const
+    {
+        return at >= settled && searched_[at];
     }
 
     // The escapes of the bytes from..to, for the next search.
     void Widen(size_t from, size_t to)
     {
         for (size_t k = from; k < std::min(to, bytes_.size()); k++) {
-            widened_ = widened_ || !escapable_[k];
+            if (!escapable_[k]) {
+                widened_ = true;
+                widenedTo_ = std::max(widenedTo_, k + 1);
+            }
             escapable_[k] = true;
         }
     }
 
-    // The ways to write the bytes at position at, the preferred first.
-    std::vector<Piece> Pieces(size_t at) const
+    // The ways to write the bytes at position at, the preferred first, after
+    // pieces.
+    void Offer(size_t at, std::vector<Piece> &pieces) const
     {
-        std::vector<Piece> pieces;
+        size_t offered = pieces.size();   // the pieces before
         Context context = contexts_[at];
         unsigned b = ByteAt(bytes_, at);
         if (context == Context::PairTail)
-            return pieces;
+            return;
         if (context == Context::Code) {
             AddColonForm(at, pieces);
             if (b == Quote)
@@ -376,10 +539,48 @@ private:
         }
         bool plain = IsCharacter(b) && b != Quote && !LiteralEscapeAt(at);
         if (plain)
-            pieces.push_back(Characters(at, at + 1));
-        if (pieces.empty() || escapable_[at])
+            pieces.emplace_back(bytes_, at, at + 1, false);
+        if (pieces.size() == offered || escapable_[at])
             pieces.push_back(Escaped(at, at + EscapeWidth(at)));
-        return pieces;
+    }
+
+    // Whether the pieces, the first way offered at each of their positions,
+    // escape nothing, stay within the line and crunch back to the bytes:
+    // then every search puts them first, as the way with no escape that the
+    // preferred pieces make. The converter crunches the whole text once,
+    // item by item, which gives what each piece gives in front of the rest
+    // when every piece ends where an item ends.
+    bool ReadsBackPlainly(const std::vector<Piece> &pieces) const
+    {
+        std::string text;
+        for (const Piece &piece : pieces) {
+            if (piece.escapes != 0)
+                return false;
+            text += piece.text;
+        }
+        if (text.size() > budget_)
+            return false;
+        for (size_t k = text.find(static_cast<char>(OpenBrace)); k != std::string::npos;
+             k = text.find(static_cast<char>(OpenBrace), k + 1))
+            if (BeginsEscape(text, k))
+                return false;
+        ClearCrunch();
+        size_t end = 0, to = 0;
+        unsigned length = 0;
+        const Byte *crunched = nullptr;
+        for (const Piece &piece : pieces) {
+            for (to += piece.text.size(); end < to;) {
+                size_t next = CrunchItem(&text[0], nullptr, static_cast<unsigned>(text.size()),
+                                         static_cast<unsigned>(end));
+                if (next <= end)
+                    return false;    // a keyword too long to have a size
+                end = std::min(next, text.size());
+            }
+            crunched = CrunchedText(&length);
+            if (end != to || length != piece.to)
+                return false;
+        }
+        return crunched != nullptr && std::memcmp(crunched, bytes_.data(), length) == 0;
     }
 
     // The bytes that one escape piece takes: a token's, or one.
@@ -390,31 +591,19 @@ private:
 
     Piece Characters(size_t from, size_t to) const
     {
-        Piece piece;
-        piece.from = from;
-        piece.to = to;
-        piece.text = bytes_.substr(from, to - from);
-        piece.escaped.assign(to - from, '\0');
-        return piece;
+        return Piece(bytes_, from, to, false);
     }
 
     Piece Escaped(size_t from, size_t to) const
     {
-        Piece piece = Characters(from, to);
-        piece.escaped.assign(to - from, '\1');
-        return piece;
+        return Piece(bytes_, from, to, true);
     }
 
     // A { that begins an escape of the text's own characters, which
     // lexicrunch --escapes would read as one: written {#7B}.
     bool LiteralEscapeAt(size_t at) const
     {
-        if (ByteAt(bytes_, at) != OpenBrace)
-            return false;
-        int shape = AfterBrace;
-        for (at++; at < bytes_.size() && shape != Complete && shape != Broken; at++)
-            shape = NextShape(shape, ByteAt(bytes_, at), false);
-        return shape == Complete;
+        return BeginsEscape(bytes_, at);
     }
 
     // Appends the bytes from..to as lexicrunch copies them in a string or a
@@ -423,8 +612,10 @@ private:
     void AppendCopied(Piece &piece, size_t from, size_t to) const
     {
         for (size_t at = from; at < to; at++) {
+            bool escape = !IsCharacter(ByteAt(bytes_, at)) || LiteralEscapeAt(at);
             piece.text += bytes_[at];
-            piece.escaped += static_cast<char>(!IsCharacter(ByteAt(bytes_, at)) || LiteralEscapeAt(at));
+            piece.escaped += static_cast<char>(escape);
+            piece.escapes += escape;
         }
         piece.to = to;
     }
@@ -440,20 +631,19 @@ private:
         piece.from = from;
         piece.text = *keyword;
         piece.escaped.assign(keyword->size(), '\0');
-        piece.token = "{" + *keyword + "}";
         piece.tokenChars = keyword->size();
         piece.tokenBytes = tokenAt + token.width - from;
         piece.to = tokenAt + token.width;
         if (Table::OpensComment(token.value))
             AppendCopied(piece, piece.to, bytes_.size());
-        pieces.push_back(piece);
+        pieces.push_back(std::move(piece));
         return true;
     }
 
     void AddColonForm(size_t at, std::vector<Piece> &pieces) const
     {
         if (table_.ColonFormAt(bytes_, at) && AddToken(at, table_.TokenAt(bytes_, at + 2), at + 2, pieces))
-            pieces.back().token = ":{" + *table_.Keyword(RemarkToken) + "}" + pieces.back().token;
+            pieces.back().remark = table_.Keyword(RemarkToken);
     }
 
     // The string from the quote at at to its closing quote, and where it
@@ -473,7 +663,7 @@ private:
             piece.text.pop_back();
             piece.escaped.pop_back();
             piece.open = true;
-            pieces.push_back(piece);
+            pieces.push_back(std::move(piece));
         }
     }
 
@@ -482,11 +672,16 @@ private:
     // own characters (an escape takes one at a time).
     bool Crunches(const Piece &piece, const Node &rest) const
     {
-        for (size_t k = 0; k < piece.text.size(); k++)
-            if (piece.text[k] == static_cast<char>(OpenBrace) && !piece.escaped[k]
-                && CompletesEscape(piece, k + 1, AfterBrace, &rest))
-                return false;
-        std::string text = piece.text + rest.head, escaped = piece.escaped + rest.headEscaped;
+        return !Completes(piece.brace, rest) && CrunchesBefore(piece, *rest.head);
+    }
+
+    // Whether the converter crunches piece in front of head to the piece's
+    // bytes, the piece taking its own characters; leaves the two in text_.
+    bool CrunchesBefore(const Piece &piece, const Head &head) const
+    {
+        std::string &text = text_, &escaped = textEscaped_;
+        text.assign(piece.text).append(head.text);
+        escaped.assign(piece.escaped).append(head.escaped);
         ClearCrunch();
         size_t end = 0;
         while (end < piece.text.size())
@@ -503,83 +698,122 @@ private:
     // escapes: of every token, for a line that keywords make too long; of
     // a piece that crunches otherwise; for a character read as part of a
     // keyword, also of those that the keyword lookup from it reads.
-    void Join(const Piece &piece, const Node &rest, std::vector<Node> &found)
+    void Join(const Piece &piece, size_t place, std::vector<const Joined *> &joins, const Node &rest)
     {
         size_t length = piece.text.size() + rest.length;
         if (length > budget_) {
             Widen(0, bytes_.size());
             return;
         }
-        if (!Crunches(piece, rest)) {
-            bool character = piece.token.empty() && piece.text.size() == 1;
+        const Joined *joined = Completes(piece.brace, rest) ? nullptr : &JoinedBefore(piece, place, joins, *rest.head);
+        if (joined == nullptr || !joined->crunches) {
+            bool character = piece.tokenChars == 0 && piece.text.size() == 1;
             Widen(piece.from, piece.from + (character ? table_.Window() : 1));
             return;
         }
+        found_.push_back({&piece, &rest, length, rest.cost + piece.escapes, piece.open || rest.open, &joined->head, {},
+                          joined->head.seen * 31 + length * 2 + (piece.open || rest.open)});
+        Node &node = found_.back();
+        for (int shape = 0; shape < Shapes; shape++) {
+            node.completes[shape] = Completes(piece.through[shape], rest);
+            node.front = node.front * 2 + node.completes[shape];
+        }
+    }
+
+    // What piece, at place among those offered at its position, gives in
+    // front of head: found once for each head among joins, the position's.
+    const Joined &JoinedBefore(const Piece &piece, size_t place, std::vector<const Joined *> &joins,
+                               const Head &head)
+    {
+        for (const Joined *joined : joins)
+            if (joined->piece == place && SameHead(*joined->rest, head))
+                return *joined;
+        bool crunches = CrunchesBefore(piece, head);
         size_t window = table_.Window();
-        std::string text = piece.text + rest.head, escaped = piece.escaped + rest.headEscaped;
-        Node node{&piece, &rest, length,
-                  rest.cost + static_cast<size_t>(std::count(piece.escaped.begin(), piece.escaped.end(), '\1')),
-                  piece.open || rest.open, text.substr(0, window), escaped.substr(0, window), {}};
-        for (int shape = 0; shape < Shapes; shape++)
-            node.completes[shape] = CompletesEscape(piece, 0, shape, &rest);
-        found.push_back(node);
+        joins_.push_back({place, &head, crunches, HeadOf(text_.substr(0, window), textEscaped_.substr(0, window))});
+        joins.push_back(&joins_.back());
+        return joins_.back();
     }
 
     // The cheapest ways, each once among those that no piece in front can
     // tell apart: a lookup reads no further than the first escaped byte.
-    static std::vector<Node> Best(std::vector<Node> &found)
+    void Best(const std::vector<Node> &found, std::vector<Node> &kept)
     {
-        std::stable_sort(found.begin(), found.end(),
-                         [](const Node &a, const Node &b) { return a.cost < b.cost; });
-        std::vector<Node> kept;
-        std::set<std::string> seen;
-        for (Node &node : found) {
-            size_t read = std::min(node.headEscaped.find('\1'), node.head.size());
-            std::string key = node.head.substr(0, read) + (read < node.head.size() ? "\n\1" : "\n")
-                              + std::to_string(node.length) + (node.open ? "o" : "c");
-            for (bool completes : node.completes)
-                key += completes ? '1' : '0';
-            if (kept.size() < ReadingsKept && seen.insert(key).second)
-                kept.push_back(std::move(node));
+        std::vector<const Node *> &order = order_;
+        order.clear();
+        for (const Node &node : found)
+            order.push_back(&node);
+        std::stable_sort(order.begin(), order.end(), [](const Node *a, const Node *b) { return a->cost < b->cost; });
+        kept.clear();
+        for (const Node *node : order) {
+            if (kept.size() == ReadingsKept)
+                break;
+            if (std::none_of(kept.begin(), kept.end(), [node](const Node &other) { return AlikeInFront(*node, other); }))
+                kept.push_back(*node);
         }
-        return kept;
+    }
+
+    // Whether no piece in front can tell the two ways apart.
+    static bool AlikeInFront(const Node &a, const Node &b)
+    {
+        const Head &x = *a.head, &y = *b.head;
+        return a.front == b.front && a.length == b.length && a.open == b.open && x.read == y.read
+               && (x.read < x.text.size()) == (y.read < y.text.size())
+               && std::equal(a.completes, a.completes + Shapes, b.completes)
+               && x.text.compare(0, x.read, y.text, 0, y.read) == 0;
     }
 
     // Whether the line of number and the text fits LineMax: with the
     // separating space, or without it where the text can't be taken for
     // more of the number or for the separator.
-    static bool Fits(const std::string &number, const Node &way, bool &spaced)
+    static bool Fits(const std::string &number, const Piece &first, size_t length, bool &spaced)
     {
-        unsigned first = ByteAt(way.piece->text, 0);
-        bool plainFirst = way.piece->escaped[0] == '\0';
-        spaced = number.size() + 1 + way.length <= LineMax;
-        return spaced || (number.size() + way.length <= LineMax
-                          && !(plainFirst && (IsDecimalDigit(first) || first == Space)));
+        unsigned c = ByteAt(first.text, 0);
+        bool plain = first.escaped[0] == '\0';
+        spaced = number.size() + 1 + length <= LineMax;
+        return spaced || (number.size() + length <= LineMax && !(plain && (IsDecimalDigit(c) || c == Space)));
     }
 
-    // The pieces of way, each escaped token that its keyword would have
-    // given there marked as shortening the line.
-    std::vector<Piece> Chosen(const Node *way) const
+    static size_t LengthOf(const std::vector<Piece> &pieces)
     {
-        std::vector<Piece> pieces;
+        size_t length = 0;
+        for (const Piece &piece : pieces)
+            length += piece.text.size();
+        return length;
+    }
+
+    // The pieces of way into pieces, each escaped token that its keyword
+    // would have given there marked as shortening the line.
+    void Chosen(const Node *way, std::vector<Piece> &pieces) const
+    {
+        pieces.clear();
         for (; way->rest != nullptr; way = way->rest) {
             pieces.push_back(*way->piece);
             std::vector<Piece> keyword;
             size_t at = way->piece->from;
             if (way->piece->escaped[0] && contexts_[at] == Context::Code && ByteAt(bytes_, at) >= 0x80
                 && AddToken(at, table_.TokenAt(bytes_, at), at, keyword))
-                pieces.back().shortens = Crunches(keyword[0], keyword[0].to == bytes_.size() ? EndOfText : *way->rest);
+                pieces.back().shortens = Crunches(FindShapes(keyword[0]), keyword[0].to == bytes_.size() ? EndOfText : *way->rest);
         }
-        return pieces;
     }
 
     const Table &table_;
-    const std::string &bytes_;
+    std::string_view bytes_;
     std::vector<Context> contexts_;
-    std::vector<bool> escapable_;           // characters whose escapes are offered
+    std::vector<char> escapable_;           // characters whose escapes are offered
     bool widened_ = false;
+    size_t widenedTo_ = 0;                  // after the last byte that became escapable
+    // For each position, of the searches:
     std::vector<std::vector<Piece>> pieces_;
     std::vector<std::vector<Node>> from_;
+    std::vector<std::vector<const Joined *>> joined_;   // of the pieces offered, among joins_
+    std::deque<Joined> joins_;              // which stay where they are
+    std::vector<char> reached_, searched_;  // by this search and the last
+    enum : char { NotOffered, OfferedPlain, OfferedEscaped };
+    std::vector<char> offered_;             // how pieces_ holds what is offered
+    std::vector<Node> found_;               // the ways joined at one position
+    std::vector<const Node *> order_;       // and their order
+    mutable std::string text_, textEscaped_;   // a piece and a head, crunched
     size_t budget_ = LineMax;
 };
 
@@ -588,21 +822,30 @@ private:
 // plainly visible (a brace, DEL, a space at the end) as an escape too.
 std::string Written(const std::vector<Piece> &pieces, bool marked)
 {
-    size_t total = 0, visibleEnd = 0;
-    for (const Piece &piece : pieces)
-        for (size_t k = 0; k < piece.text.size(); k++, total++)
+    size_t total = 0, visibleEnd = 0;   // marked: the characters up to the last visible one
+    for (const Piece &piece : pieces) {
+        for (size_t k = 0; marked && k < piece.text.size(); k++)
             if (piece.text[k] != ' ' || piece.escaped[k] || k < piece.tokenChars)
-                visibleEnd = total + 1;
+                visibleEnd = total + k + 1;
+        total += piece.text.size();
+    }
     if (total == 0)
         return Escape("");
     std::string written, hex;
+    written.reserve(total);
     size_t at = 0;
     for (const Piece &piece : pieces) {
         size_t k = 0;
-        if (marked && !piece.token.empty()) {
+        if (!marked && piece.escapes == 0 && hex.empty()) {
+            written += piece.text;   // as it stands
+            continue;
+        }
+        if (marked && piece.tokenChars != 0) {
             written += hex.empty() ? "" : Escape(hex);
             hex.clear();
-            written += piece.token;
+            if (piece.remark != nullptr)
+                written += ":{" + *piece.remark + "}";
+            written += "{" + piece.text.substr(0, piece.tokenChars) + "}";
             k = piece.tokenChars;
             at += k;
         }
@@ -615,7 +858,8 @@ std::string Written(const std::vector<Piece> &pieces, bool marked)
                 hex += c;
                 continue;
             }
-            written += hex.empty() ? "" : Escape(hex);
+            if (!hex.empty())
+                written += Escape(hex);
             hex.clear();
             written += c;
         }
@@ -627,7 +871,7 @@ struct Record {
     size_t offset;
     unsigned link;
     unsigned number;
-    std::string text;
+    std::string_view text;   // in the image
     size_t end;         // the offset after its zero byte
 };
 
@@ -668,10 +912,29 @@ Walk WalkRecords(const std::string &image)
             break;
         }
         walk.records.push_back(
-            {at, WordAt(image, at), WordAt(image, at + 2), image.substr(at + 4, zero - at - 4), zero + 1});
+            {at, WordAt(image, at), WordAt(image, at + 2), std::string_view(image).substr(at + 4, zero - at - 4),
+             zero + 1});
         at = zero + 1;
     }
     return walk;
+}
+
+// For each record, the offset of the first record with its number, if it
+// is another, else NotSeen: the records of a number are listed together or
+// not at all.
+std::vector<size_t> FirstOffsets(const std::vector<Record> &records)
+{
+    std::vector<size_t> order(records.size()), first(records.size(), NotSeen);
+    for (size_t k = 0; k < order.size(); k++)
+        order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&records](size_t a, size_t b) { return records[a].number < records[b].number; });
+    for (size_t k = 1; k < order.size(); k++) {
+        size_t here = order[k], before = order[k - 1];
+        if (records[here].number == records[before].number)
+            first[here] = first[before] == NotSeen ? records[before].offset : first[before];
+    }
+    return first;
 }
 
 // The address the links are for: the one that most of them agree with, a
@@ -784,7 +1047,7 @@ struct Unlisted {
 class Lister {
 public:
     Lister(const Table &table, const ListOptions &options, Listing &listing)
-        : table_(table), options_(options), listing_(listing)
+        : table_(table), options_(options), listing_(listing), reader_(table)
     {
     }
 
@@ -794,11 +1057,12 @@ public:
         if (walk.records.empty() && options_.view != View::Records)
             listing_.text += "\n";   // the one line that converts to an image without lines
         unsigned previous = 0;
-        std::map<unsigned, size_t> seen;
-        for (const Record &record : walk.records) {
+        std::vector<size_t> firstOffsets = FirstOffsets(walk.records);
+        for (size_t k = 0; k < walk.records.size(); k++) {
+            const Record &record = walk.records[k];
             if (record.number < options_.first || record.number > options_.last)
                 continue;
-            CheckNumber(record, previous, seen);
+            CheckNumber(record, previous, firstOffsets[k]);
             CheckLink(record);
             Write(record);
             previous = record.number;
@@ -837,24 +1101,23 @@ private:
     // a deletion line 0 in front sends to the end of the program: what the
     // converter does with every line then, so that a later line of the same
     // number replaces the earlier one there.
-    void CheckNumber(const Record &record, unsigned previous, std::map<unsigned, size_t> &seen)
+    void CheckNumber(const Record &record, unsigned previous, size_t first)
     {
-        std::string place = Located(record.number, record.offset);
         if (record.number == 0) {
-            Add(Finding::LineZero, place, "lexicrunch refuses line number 0: renumber it to convert the "
-                                          "listing back");
+            Add(Finding::LineZero, Located(record.number, record.offset),
+                "lexicrunch refuses line number 0: renumber it to convert the listing back");
             return;
         }
-        auto first = seen.emplace(record.number, record.offset);
         if (record.number < previous && options_.view == View::Listing)
             listing_.text += "0\n";
-        if (!first.second)
-            Add(Finding::Repeated, place, Printed("stored again (first at offset %lu); converted back, this line "
-                                                  "replaces the earlier one: renumber one of the two to keep both",
-                                                  first.first->second));
+        if (first != NotSeen)
+            Add(Finding::Repeated, Located(record.number, record.offset),
+                Printed("stored again (first at offset %lu); converted back, this line replaces the earlier one: "
+                        "renumber one of the two to keep both", first));
         else if (record.number < previous)
-            Add(Finding::OutOfOrder, place, Printed("stored after line %lu; the deletion line 0 in front of it "
-                                                    "keeps it there: nothing to do", previous));
+            Add(Finding::OutOfOrder, Located(record.number, record.offset),
+                Printed("stored after line %lu; the deletion line 0 in front of it keeps it there: nothing to do",
+                        previous));
     }
 
     void CheckLink(const Record &record)
@@ -871,41 +1134,41 @@ private:
     {
         std::string number = std::to_string(record.number);
         bool spaced = true;
-        std::vector<Piece> pieces = Read(record, number, spaced);
+        const std::vector<Piece> &pieces = Read(record, number, spaced);
         for (const Piece &piece : pieces)
             listing_.escaped = listing_.escaped || piece.text.empty()
-                               || piece.escaped.find('\1') != std::string::npos;
+                               || piece.escapes != 0;
         if (options_.view == View::Records)
             listing_.text += Printed("offset %lu: link %04lX, line %lu: ", record.offset, record.link, record.number)
-                             + Hex(record.text + '\0') + "\n";
+                             + Hex(std::string(record.text) + '\0') + "\n";
         else if (options_.view == View::Tokens)
-            listing_.text += number + " " + Written(pieces, true) + "\n";
+            listing_.text.append(number).append(" ").append(Written(pieces, true)).append("\n");
         else
-            listing_.text += number + (spaced ? " " : "") + Written(pieces, false) + "\n";
+            listing_.text.append(number).append(spaced ? " " : "").append(Written(pieces, false)).append("\n");
     }
 
     // The pieces of the record's text, and what they need said.
-    std::vector<Piece> Read(const Record &record, const std::string &number, bool &spaced)
+    const std::vector<Piece> &Read(const Record &record, const std::string &number, bool &spaced)
     {
-        const std::string &bytes = record.text;
-        if (bytes.find_first_not_of(' ') == std::string::npos) {
+        std::string_view bytes = record.text;
+        if (bytes.find_first_not_of(' ') == std::string_view::npos) {
             Add(Finding::EmptyText, Located(record.number, record.offset + 4),
                 (bytes.empty() ? "an empty text, written " : "a text of nothing but spaces, written ")
                 + Escape(bytes) + ReadBack);
-            return {Piece{0, bytes.size(), bytes, std::string(bytes.size(), '\1'), "", 0, 0, false}};
+            pieces_.assign(1, Piece(bytes, 0, bytes.size(), true));
+            return pieces_;
         }
-        TextReader reader(table_, bytes);
-        std::vector<Piece> pieces;
+        reader_.Take(bytes);
         if (bytes.size() > CrunchMax) {
             Add(Finding::TextTooLong, Located(record.number, record.offset),
                 Printed("its text is %lu bytes, more than the %lu that lexicrunch takes: split the line to "
                         "convert the listing back", bytes.size(), CrunchMax));
-            pieces = reader.Shown();
+            reader_.Shown(pieces_);
         } else {
-            pieces = reader.Read(number, spaced);
+            reader_.Read(number, spaced, pieces_);
         }
-        NoteEscapes(record, reader, pieces);
-        return pieces;
+        NoteEscapes(record, reader_, pieces_);
+        return pieces_;
     }
 
     // Why each escaped byte is one: a report for the first of each kind.
@@ -927,7 +1190,7 @@ private:
             }
     }
 
-    Finding WhyEscaped(const std::string &bytes, const TextReader &reader, size_t at, bool shortens,
+    Finding WhyEscaped(std::string_view bytes, const TextReader &reader, size_t at, bool shortens,
                        std::string &why) const
     {
         unsigned b = ByteAt(bytes, at);
@@ -966,7 +1229,7 @@ private:
         return Finding::KeywordCharacters;
     }
 
-    void CountUnlisted(const std::string &bytes, size_t at, const std::string &place)
+    void CountUnlisted(std::string_view bytes, size_t at, const std::string &place)
     {
         Token token = table_.TokenAt(bytes, at);
         if (unlisted_.count++ == 0) {
@@ -1047,6 +1310,8 @@ private:
     unsigned long base_ = BaseAddress;
     std::vector<Note> notes_;
     Unlisted unlisted_;
+    TextReader reader_;          // for each record's text in turn
+    std::vector<Piece> pieces_;  // the pieces of the record's text
 };
 
 }  // namespace
