@@ -11,6 +11,7 @@
 #include "assembler/assembler.h"
 #include "companion/files.h"
 #include "companion/table.h"
+#include "companion/text.h"
 #include "companion/tool.h"
 #include "keywords/keywords.h"
 #include "platform/platform.h"
@@ -56,23 +57,6 @@ struct Refusal {
     size_t offset;        // in a keyword file
     std::string reason;
 };
-
-std::vector<std::string> SplitLines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
 
 // What keeps a keyword out of the table, at its column (the first
 // character's is 1), and what to do about it in the list.

@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "assembler/assembler.h"
+#include "companion/text.h"
 #include "image/image.h"
 #include "keywords/keywords.h"
 #include "platform/chars.h"
@@ -37,52 +38,10 @@ const size_t TailBytesPerLine = 16;
 const size_t NotSeen = ~static_cast<size_t>(0);
 const char *const ReadBack = ", which lexicrunch --escapes reads back";
 
-unsigned ByteAt(std::string_view bytes, size_t at)
-{
-    return static_cast<unsigned char>(bytes[at]);
-}
-
-bool IsCharacter(unsigned c)
-{
-    return c >= Space && c <= Delete;
-}
-
 bool IsHexDigit(unsigned c)
 {
     unsigned small = c | CaseBit;
     return IsDecimalDigit(c) || (small >= SmallA && small <= SmallF);
-}
-
-// format with up to three numbers, whatever its length.
-std::string Printed(const char *format, unsigned long a, unsigned long b = 0, unsigned long c = 0)
-{
-    char room[256];
-    size_t length = static_cast<size_t>(std::snprintf(room, sizeof room, format, a, b, c));
-    if (length < sizeof room)
-        return std::string(room, length);
-    std::string text(length, '\0');
-    std::snprintf(&text[0], length + 1, format, a, b, c);
-    return text;
-}
-
-// "41 42": bytes in hexadecimal, in capitals.
-std::string Hex(std::string_view bytes)
-{
-    static const char Digits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (size_t k = 0; k < bytes.size(); k++) {
-        if (k != 0)
-            hex += ' ';
-        hex += Digits[ByteAt(bytes, k) >> 4];
-        hex += Digits[ByteAt(bytes, k) & 0xFU];
-    }
-    return hex;
-}
-
-// The escape that stands for bytes: {#41 42}, {#} for none.
-std::string Escape(std::string_view bytes)
-{
-    return "{#" + Hex(bytes) + "}";
 }
 
 std::string LowerCase(std::string text)
