@@ -1,11 +1,13 @@
 // files.h - the file work that the companion tools (lexikeys, lexilist,
 // lexinum) share: a file read whole up to a bound, a file written whole with
-// every fault said, a temporary file of its own, and StreamName (-) for the
-// standard streams, as the converter takes it
+// every fault said, a temporary file of its own, StreamName (-) for the
+// standard streams, as the converter takes it, and the keyword file of a run
 #ifndef COMPANION_FILES_H
 #define COMPANION_FILES_H
 #include <cstddef>
 #include <string>
+
+#include "companion/tool.h"
 
 // name as the place of a message: <stdin> or <stdout> for StreamName.
 std::string InputPlace(const std::string &name);
@@ -41,4 +43,24 @@ std::string WriteOutput(const std::string &name, const std::string &bytes);
 // Answers "", or what went wrong, leaving no file behind. The caller
 // removes the file.
 std::string WriteTemporary(const std::string &prefix, const std::string &bytes, std::string &name);
+
+// Why lexicrunch refuses the keyword file named name that holds keywords,
+// with its status there, or "": empty (7), no table (23), more than 255
+// keywords (19). A line break in a file it takes, which a keyword list has,
+// is warned of at its place, as lexicrunch does.
+std::string RefusedKeywordFile(const std::string &name, const std::string &keywords);
+
+// The keyword file of a tool's run: the one named, or else lexicrunch's
+// default, which may be missing.
+struct KeywordInput {
+    std::string name;
+    bool found = false;   // false: the default is missing, and there is none
+    std::string bytes;
+};
+
+// Reads the keyword file named, or with null the default, up to a bound far
+// above any table lexicrunch takes (16 MiB); a missing default is warned of,
+// as the input is then done ("listed", "read") without keywords. Answers "",
+// or why the file can't be read or lexicrunch refuses it.
+std::string ReadKeywordFile(const Tool &tool, const char *named, const char *done, KeywordInput &file);
 #endif

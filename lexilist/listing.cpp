@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "assembler/assembler.h"
+#include "companion/table.h"
 #include "companion/text.h"
 #include "image/image.h"
 #include "keywords/keywords.h"
@@ -44,128 +45,6 @@ bool IsHexDigit(unsigned c)
     return IsDecimalDigit(c) || (small >= SmallA && small <= SmallF);
 }
 
-std::string LowerCase(std::string text)
-{
-    for (char &c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c | CaseBit);
-    return text;
-}
-
-// A token as the machine reads it from a text: its value and its bytes.
-struct Token {
-    unsigned value;
-    size_t width;
-};
-
-// The keyword file as the converter's lookups see it, for the time one
-// image is listed.
-class Table {
-public:
-    Table(const std::string &file, bool lowerCase) : bytes_(file.begin(), file.end())
-    {
-        CrunchWith(bytes_.empty() ? nullptr : bytes_.data(), static_cast<unsigned>(bytes_.size()));
-        ReadKeywords();
-        for (unsigned token = 0; token < 256; token++) {
-            if (lowerCase)
-                keywords_[token] = LowerCase(keywords_[token]);
-            twoByteTokens_ = twoByteTokens_ || (listable_[token] && token < 0x80);
-        }
-        size_t run = 0;
-        for (unsigned char b : bytes_) {
-            run = b & 0x80 ? 1 : run + 1;   // an entry begins at a byte with bit 7 set
-            window_ = std::max(window_, run + 1);
-        }
-        window_ = std::min<size_t>(window_, LineMax + 1);
-    }
-    ~Table()
-    {
-        CrunchWith(nullptr, 0);
-    }
-    Table(const Table &) = delete;
-    Table &operator=(const Table &) = delete;
-
-    // The status with which lexicrunch refuses the table, or 0, also when
-    // there is no file: the image is listed without keywords then.
-    int Status() const
-    {
-        return bytes_.empty() ? 0 : KeywordTableStatus();
-    }
-    // The keyword with that token value, or null when the table has none that
-    // a listing can hold.
-    const std::string *Keyword(unsigned token) const
-    {
-        return listable_[token] ? &keywords_[token] : nullptr;
-    }
-    // Characters that decide every keyword lookup: texts that agree in as
-    // many get the same answers.
-    size_t Window() const { return window_; }
-
-    Token TokenAt(std::string_view bytes, size_t at) const
-    {
-        if (ByteAt(bytes, at) == TwoByteMark && twoByteTokens_ && at + 1 < bytes.size()
-            && ByteAt(bytes, at + 1) >= 0x80)
-            return {ByteAt(bytes, at + 1) & 0x7FU, 2};
-        return {ByteAt(bytes, at), 1};
-    }
-    static bool OpensComment(unsigned token)
-    {
-        return token != 0 && (token == RemarkToken || token == ApostropheToken);
-    }
-    // The colon, REM's token as one byte and a keyword that begins with an
-    // apostrophe: what lexicrunch writes for that keyword.
-    bool ColonFormAt(std::string_view bytes, size_t at) const
-    {
-        if (RemarkToken == 0 || Keyword(RemarkToken) == nullptr || at + 2 >= bytes.size()
-            || ByteAt(bytes, at) != Colon || ByteAt(bytes, at + 1) != RemarkToken
-            || ByteAt(bytes, at + 2) < 0x80)
-            return false;
-        const std::string *keyword = Keyword(TokenAt(bytes, at + 2).value);
-        return keyword != nullptr && static_cast<unsigned char>((*keyword)[0]) == Apostrophe;
-    }
-
-private:
-    // The keyword of each entry that a listing can hold, in one walk of the
-    // table: a whole entry (a start byte follows it) of 1 to 254 characters
-    // from 0x20 to 0x7F, but entry 129, whose token is 0, and entry 256,
-    // token 0x7F, at best the end mark; the entries after it repeat tokens.
-    void ReadKeywords()
-    {
-        std::fill(listable_, listable_ + 256, false);
-        size_t start = 0, entry = 0;
-        for (size_t at = 0; at < bytes_.size() && entry < EntriesMax; at++) {
-            if (!(bytes_[at] & StartBit))
-                continue;
-            if (entry != 0)
-                ReadKeyword(entry, start, at);
-            entry++;
-            start = at;
-        }
-    }
-
-    void ReadKeyword(size_t entry, size_t start, size_t end)
-    {
-        unsigned token = TokenOfEntry(static_cast<unsigned>(entry));
-        if (token == 0 || end - start > KeywordSizeMax)
-            return;
-        std::string keyword;
-        for (size_t at = start; at < end; at++) {
-            unsigned c = bytes_[at] & 0x7FU;
-            if (!IsCharacter(c))
-                return;
-            keyword += static_cast<char>(c);
-        }
-        keywords_[token] = keyword;
-        listable_[token] = true;
-    }
-
-    std::vector<Byte> bytes_;
-    std::string keywords_[256];
-    bool listable_[256];
-    bool twoByteTokens_ = false;
-    size_t window_ = 1;
-};
-
 // How the machine reads a byte of a text.
 enum class Context {
     Code,       // a character, or the first byte of a token
@@ -174,7 +53,7 @@ enum class Context {
     Comment     // after a keyword that opens a comment
 };
 
-void ReadContexts(const Table &table, std::string_view bytes, std::vector<Context> &contexts)
+void ReadContexts(const CrunchingTable &table, std::string_view bytes, std::vector<Context> &contexts)
 {
     size_t n = bytes.size();
     contexts.assign(n, Context::Code);
@@ -190,7 +69,7 @@ void ReadContexts(const Table &table, std::string_view bytes, std::vector<Contex
             if (token.width == 2)
                 contexts[tokenAt + 1] = Context::PairTail;
             at = tokenAt + token.width;
-            if (Table::OpensComment(token.value)) {
+            if (table.OpensComment(token.value)) {
                 std::fill(contexts.begin() + static_cast<long>(at), contexts.end(), Context::Comment);
                 break;
             }
@@ -342,7 +221,7 @@ const Node EndOfText = {&NoPiece, nullptr, 0, 0, false, &NoHead, {}, 0};
 
 class TextReader {
 public:
-    explicit TextReader(const Table &table) : table_(table)
+    explicit TextReader(const CrunchingTable &table) : table_(table)
     {
     }
 
@@ -593,7 +472,7 @@ private:
         piece.tokenChars = keyword->size();
         piece.tokenBytes = tokenAt + token.width - from;
         piece.to = tokenAt + token.width;
-        if (Table::OpensComment(token.value))
+        if (table_.OpensComment(token.value))
             AppendCopied(piece, piece.to, bytes_.size());
         pieces.push_back(std::move(piece));
         return true;
@@ -756,7 +635,7 @@ private:
         }
     }
 
-    const Table &table_;
+    const CrunchingTable &table_;
     std::string_view bytes_;
     std::vector<Context> contexts_;
     std::vector<char> escapable_;           // characters whose escapes are offered
@@ -1005,7 +884,7 @@ struct Unlisted {
 
 class Lister {
 public:
-    Lister(const Table &table, const ListOptions &options, Listing &listing)
+    Lister(const CrunchingTable &table, const ListOptions &options, Listing &listing)
         : table_(table), options_(options), listing_(listing), reader_(table)
     {
     }
@@ -1263,7 +1142,7 @@ private:
             listing_.text += Printed("offset %lu: ", offset) + row + "\n";
     }
 
-    const Table &table_;
+    const CrunchingTable &table_;
     const ListOptions &options_;
     Listing &listing_;
     unsigned long base_ = BaseAddress;
@@ -1289,15 +1168,18 @@ bool ConvertsBack(const Listing &listing)
 Listing ListImage(const std::string &image, const std::string &keywords, const ListOptions &options)
 {
     Listing listing;
-    Table table(keywords, options.lowerCase);
-    if (table.Status() == 23) {
+    CrunchingTable table(keywords);
+    if (options.lowerCase)
+        table.SpellInLowerCase();
+    int status = keywords.empty() ? 0 : KeywordTableStatus();
+    if (status == 23) {
         listing.refusal = Refusal::NoKeywordTable;
         listing.why = "it holds no keyword table (no byte with bit 7 set, or a zero byte among its "
                       "entries, as a text or a program image has), and lexicrunch refuses it with "
                       "status 23";
         return listing;
     }
-    if (table.Status() == 19) {
+    if (status == 19) {
         listing.refusal = Refusal::TooManyKeywords;
         listing.why = "it holds more than 255 keywords";
         return listing;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "companion/files.h"
-#include "companion/table.h"
 #include "companion/tool.h"
 #include "lexilist/listing.h"
 #include "platform/platform.h"
