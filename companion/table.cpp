@@ -40,7 +40,7 @@ void CrunchingTable::SpellInLowerCase()
                 c = static_cast<char>(c | CaseBit);
 }
 
-Token CrunchingTable::TokenAt(std::string_view bytes, size_t at) const
+CrunchingTable::Token CrunchingTable::TokenAt(std::string_view bytes, size_t at) const
 {
     if (ByteAt(bytes, at) == TwoByteMark && twoByteTokens_ && at + 1 < bytes.size() && ByteAt(bytes, at + 1) >= 0x80)
         return {ByteAt(bytes, at + 1) & 0x7FU, 2};

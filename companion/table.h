@@ -10,16 +10,16 @@
 
 #include "platform/platform.h"
 
-// A token as the machine reads it from a text: its value and its bytes.
-struct Token {
-    unsigned value;
-    size_t width;
-};
-
 // keywords installed as the converter's keyword table for crunching (its
 // comment keywords found), while this lives; none when keywords is empty.
 class CrunchingTable {
 public:
+    // A token as the machine reads it from a text: its value and its bytes.
+    struct Token {
+        unsigned value;
+        size_t width;
+    };
+
     explicit CrunchingTable(const std::string &keywords);
     ~CrunchingTable();
     CrunchingTable(const CrunchingTable &) = delete;

@@ -67,7 +67,7 @@ void ReadContexts(const CrunchingTable &table, std::string_view bytes, std::vect
                       contexts.begin() + static_cast<long>(std::min(close + 1, n)), Context::String);
             at = close + 1;
         } else if (ByteAt(bytes, tokenAt) >= 0x80) {
-            Token token = table.TokenAt(bytes, tokenAt);
+            CrunchingTable::Token token = table.TokenAt(bytes, tokenAt);
             if (token.width == 2)
                 contexts[tokenAt + 1] = Context::PairTail;
             at = tokenAt + token.width;
@@ -462,7 +462,7 @@ private:
 
     // The keyword of the token at tokenAt, a piece from from, and the
     // comment that it opens; false when it has no keyword.
-    bool AddToken(size_t from, Token token, size_t tokenAt, std::vector<Piece> &pieces) const
+    bool AddToken(size_t from, CrunchingTable::Token token, size_t tokenAt, std::vector<Piece> &pieces) const
     {
         const std::string *keyword = table_.Keyword(token.value);
         if (keyword == nullptr)
@@ -950,7 +950,7 @@ private:
         const char *inside = context == Context::String ? " inside a string"
                              : context == Context::Comment ? " inside a comment" : "";
         if (context == Context::Code && b >= 0x80) {
-            Token token = table_.TokenAt(bytes, at);
+            CrunchingTable::Token token = table_.TokenAt(bytes, at);
             const std::string *keyword = table_.Keyword(token.value);
             if (keyword == nullptr)
                 return Finding::NoKeyword;
@@ -983,7 +983,7 @@ private:
 
     void CountUnlisted(std::string_view bytes, size_t at, const std::string &place)
     {
-        Token token = table_.TokenAt(bytes, at);
+        CrunchingTable::Token token = table_.TokenAt(bytes, at);
         if (unlisted_.count++ == 0) {
             unlisted_.note = notes_.size();
             Add(Finding::NoKeyword, place, "");
