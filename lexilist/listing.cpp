@@ -23,7 +23,6 @@ using namespace lexilist;
 namespace {
 
 const size_t TailBytesPerLine = 16;
-const char *const ReadBack = ", which lexicrunch --escapes reads back";
 
 // The text of pieces as a listing holds it, escapes grouped; with marked,
 // as --tokens shows it: each token in braces, and every byte that isn't
@@ -75,99 +74,10 @@ std::string Written(const std::vector<Piece> &pieces, bool marked)
     return written + (hex.empty() ? "" : Escape(hex));
 }
 
-std::string Located(unsigned number, size_t offset)
-{
-    return Printed("line %lu at offset %lu: ", number, offset);
-}
-
-// A report before it is summed up: where, and what.
-struct Note {
-    Finding finding;
-    std::string place;
-    std::string text;
-};
-
-// The findings of bytes written as escapes.
-bool IsEscape(Finding finding)
-{
-    return finding > Finding::OutOfOrder && finding < Finding::LineZero;
-}
-
-// What a report of many of one kind says after "the first of N".
-const char *Many(Finding finding)
-{
-    switch (finding) {
-    case Finding::OutOfOrder:
-        return "lines stored after a higher number; a deletion line 0 in front of each keeps it there: "
-               "nothing to do";
-    case Finding::ControlByte:
-        return "lines with control bytes, written {#..}";
-    case Finding::ByteInString:
-        return "lines with bytes of 0x80 or more inside strings, written {#..}";
-    case Finding::ByteInComment:
-        return "lines with bytes of 0x80 or more inside comments, written {#..}";
-    case Finding::HiddenKeyword:
-        return "lines with tokens that lexicrunch would not read back from their keywords there, written {#..}";
-    case Finding::KeywordCharacters:
-        return "lines with characters that lexicrunch would read as a keyword, some written {#..}";
-    case Finding::OpenString:
-        return "lines with a string without its closing quote, the quote written {#22}";
-    case Finding::EscapeMark:
-        return "lines with a {# that lexicrunch --escapes would read as an escape, written {#7B}#";
-    case Finding::LongLine:
-        return "lines whose keywords would make them longer than the 512 characters that lexicrunch reads, "
-               "some tokens written {#..}";
-    case Finding::EmptyText:
-        return "lines with an empty text or one of nothing but spaces, written {#..}";
-    case Finding::LineZero:
-        return "lines numbered 0, which lexicrunch refuses: renumber them to convert the listing back";
-    case Finding::Repeated:
-        return "line numbers stored again; converted back, each later line replaces the earlier one: "
-               "renumber one of the two to keep both";
-    case Finding::TextTooLong:
-        return "texts of more than 248 bytes, which lexicrunch refuses: split those lines to convert the "
-               "listing back";
-    case Finding::WrongLink:
-        return "links that don't fit the record lengths; converted back, each fits them: nothing to do in "
-               "the listing";
-    default:
-        return "";   // the others are made once for the image
-    }
-}
-
-// Each kind of note as it stands, or past a screenful, one for them all at
-// the first of them.
-std::vector<Report> SummedUp(const std::vector<Note> &notes)
-{
-    std::map<Finding, size_t> counts;
-    for (const Note &note : notes)
-        counts[note.finding]++;
-    std::vector<Report> reports;
-    std::set<Finding> summed;
-    for (const Note &note : notes) {
-        size_t count = counts[note.finding];
-        if (count <= ScreenLines)
-            reports.push_back({note.finding, note.place + note.text});
-        else if (summed.insert(note.finding).second)
-            reports.push_back({note.finding, note.place + Printed("the first of %lu ", count) + Many(note.finding)
-                                                 + (IsEscape(note.finding) ? ReadBack : "")});
-    }
-    return reports;
-}
-
-// The tokens that no keyword of the table stands for.
-struct Unlisted {
-    size_t count = 0;
-    std::set<unsigned> values;
-    size_t note;         // its place among the notes
-    std::string first;   // its value as shown
-    std::string escape;  // and as written
-};
-
 class Lister {
 public:
     Lister(const CrunchingTable &table, const ListOptions &options, Listing &listing)
-        : table_(table), options_(options), listing_(listing), reader_(table)
+        : options_(options), listing_(listing), findings_(table), reader_(table)
     {
     }
 
@@ -192,14 +102,13 @@ public:
         if (size > ProgramLimit)
             Add(Finding::TooBig, "", Printed("the lines take %lu bytes, more than the %lu that lexicrunch holds: "
                                              "split the program to convert it back", size, ProgramLimit));
-        NoteUnlisted();
-        listing_.reports = SummedUp(notes_);
+        listing_.reports = findings_.Reports(options_.keywordName);
     }
 
 private:
     void Add(Finding finding, const std::string &place, const std::string &text)
     {
-        notes_.push_back({finding, place, text});
+        findings_.Add(finding, place, text);
     }
 
     bool Whole() const
@@ -287,97 +196,8 @@ private:
         } else {
             reader_.Read(number, spaced, pieces_);
         }
-        NoteEscapes(record, reader_, pieces_);
+        findings_.AddEscapes(record, reader_, pieces_);
         return pieces_;
-    }
-
-    // Why each escaped byte is one: a report for the first of each kind.
-    void NoteEscapes(const Record &record, const TextReader &reader, const std::vector<Piece> &pieces)
-    {
-        std::set<Finding> noted;
-        for (const Piece &piece : pieces)
-            for (size_t k = piece.tokenChars; k < piece.text.size(); k++) {
-                size_t at = piece.from + piece.tokenBytes + (k - piece.tokenChars);
-                if (!piece.escaped[k] || reader.ContextAt(at) == Context::PairTail)
-                    continue;
-                std::string why;
-                Finding finding = WhyEscaped(record.text, reader, at, piece.shortens, why);
-                std::string place = Located(record.number, record.offset + 4 + at);
-                if (finding == Finding::NoKeyword)
-                    CountUnlisted(record.text, at, place);
-                else if (noted.insert(finding).second)
-                    Add(finding, place, why + ReadBack);
-            }
-    }
-
-    Finding WhyEscaped(std::string_view bytes, const TextReader &reader, size_t at, bool shortens,
-                       std::string &why) const
-    {
-        unsigned b = ByteAt(bytes, at);
-        Context context = reader.ContextAt(at);
-        const char *inside = context == Context::String ? " inside a string"
-                             : context == Context::Comment ? " inside a comment" : "";
-        if (context == Context::Code && b >= 0x80) {
-            CrunchingTable::Token token = table_.TokenAt(bytes, at);
-            const std::string *keyword = table_.Keyword(token.value);
-            if (keyword == nullptr)
-                return Finding::NoKeyword;
-            why = Printed("token 0x%02lX (", token.value) + *keyword + ") that "
-                  + (shortens ? "would make the line longer than the 512 characters that lexicrunch reads"
-                              : "lexicrunch would not read back as " + *keyword + " here")
-                  + ", written " + Escape(bytes.substr(at, token.width));
-            return shortens ? Finding::LongLine : Finding::HiddenKeyword;
-        }
-        std::string written = Escape(bytes.substr(at, 1));
-        if (b < Space) {
-            why = Printed("control byte 0x%02lX", b) + inside + ", written " + written;
-            return Finding::ControlByte;
-        }
-        if (b >= 0x80) {
-            why = Printed("byte 0x%02lX", b) + inside + ", written " + written;
-            return context == Context::String ? Finding::ByteInString : Finding::ByteInComment;
-        }
-        if (b == OpenBrace && at + 1 < bytes.size() && ByteAt(bytes, at + 1) == Hash) {
-            why = "{# that lexicrunch --escapes would read as an escape, written {#7B}#";
-            return Finding::EscapeMark;
-        }
-        if (b == Quote && context == Context::Code) {
-            why = "a string without its closing quote, the quote written {#22}";
-            return Finding::OpenString;
-        }
-        why = "characters that lexicrunch would read as a keyword, one of them written " + written;
-        return Finding::KeywordCharacters;
-    }
-
-    void CountUnlisted(std::string_view bytes, size_t at, const std::string &place)
-    {
-        CrunchingTable::Token token = table_.TokenAt(bytes, at);
-        if (unlisted_.count++ == 0) {
-            unlisted_.note = notes_.size();
-            Add(Finding::NoKeyword, place, "");
-            unlisted_.first = token.width == 2 ? Printed("0x%02lX as FF %02lX", token.value, token.value | 0x80U)
-                                               : Printed("0x%02lX", token.value);
-            unlisted_.escape = Escape(bytes.substr(at, token.width));
-        }
-        unlisted_.values.insert(token.value);
-    }
-
-    // One report for every token that the table has no keyword for.
-    void NoteUnlisted()
-    {
-        const Unlisted &u = unlisted_;
-        if (u.count == 0)
-            return;
-        std::string tokens = u.count == 1 ? "a token (" + u.first + ")"
-                             : Printed("%lu tokens of %lu value", u.count, u.values.size())
-                                   + (u.values.size() == 1 ? "" : "s");
-        std::string written = (u.count == 1 ? "" : ", the first here (" + u.first + ")") + ", written "
-                              + (u.count == 1 ? u.escape : std::string("{#..}"));
-        notes_[u.note].text = options_.keywordName.empty()
-            ? tokens + written + " since no keyword file was read: list the image with its keyword file to "
-                                 "see them as keywords"
-            : tokens + " that " + options_.keywordName + " has no keyword for" + written + ReadBack
-                  + "; the image may be for another keyword table: list it with that one";
     }
 
     // The bytes that are no whole record: reported, and written as lines of
@@ -424,22 +244,15 @@ private:
             listing_.text += Printed("offset %lu: ", offset) + row + "\n";
     }
 
-    const CrunchingTable &table_;
     const ListOptions &options_;
     Listing &listing_;
     unsigned long base_ = BaseAddress;
-    std::vector<Note> notes_;
-    Unlisted unlisted_;
+    Findings findings_;
     TextReader reader_;          // for each record's text in turn
     std::vector<Piece> pieces_;  // the pieces of the record's text
 };
 
 }  // namespace
-
-bool BreaksRoundTrip(Finding finding)
-{
-    return finding >= Finding::LineZero;
-}
 
 bool ConvertsBack(const Listing &listing)
 {
