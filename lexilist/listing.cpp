@@ -2,11 +2,6 @@
 #include "lexilist/listing.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <deque>
-#include <map>
-#include <set>
 #include <string_view>
 
 #include "assembler/assembler.h"
@@ -16,63 +11,14 @@
 #include "keywords/keywords.h"
 #include "lexilist/reading.h"
 #include "lexilist/records.h"
-#include "platform/chars.h"
+#include "lexilist/reports.h"
+#include "lexilist/views.h"
 
 using namespace lexilist;
 
 namespace {
 
 const size_t TailBytesPerLine = 16;
-
-// The text of pieces as a listing holds it, escapes grouped; with marked,
-// as --tokens shows it: each token in braces, and every byte that isn't
-// plainly visible (a brace, DEL, a space at the end) as an escape too.
-std::string Written(const std::vector<Piece> &pieces, bool marked)
-{
-    size_t total = 0, visibleEnd = 0;   // marked: the characters up to the last visible one
-    for (const Piece &piece : pieces) {
-        for (size_t k = 0; marked && k < piece.text.size(); k++)
-            if (piece.text[k] != ' ' || piece.escaped[k] || k < piece.tokenChars)
-                visibleEnd = total + k + 1;
-        total += piece.text.size();
-    }
-    if (total == 0)
-        return Escape("");
-    std::string written, hex;
-    written.reserve(total);
-    size_t at = 0;
-    for (const Piece &piece : pieces) {
-        size_t k = 0;
-        if (!marked && piece.escapes == 0 && hex.empty()) {
-            written += piece.text;   // as it stands
-            continue;
-        }
-        if (marked && piece.tokenChars != 0) {
-            written += hex.empty() ? "" : Escape(hex);
-            hex.clear();
-            if (piece.remark != nullptr)
-                written += ":{" + *piece.remark + "}";
-            written += "{" + piece.text.substr(0, piece.tokenChars) + "}";
-            k = piece.tokenChars;
-            at += k;
-        }
-        for (; k < piece.text.size(); k++, at++) {
-            char c = piece.text[k];
-            bool asHex = piece.escaped[k]
-                         || (marked && (c == OpenBrace || c == CloseBrace || ByteAt(piece.text, k) == Delete
-                                        || at >= visibleEnd));
-            if (asHex) {
-                hex += c;
-                continue;
-            }
-            if (!hex.empty())
-                written += Escape(hex);
-            hex.clear();
-            written += c;
-        }
-    }
-    return written + (hex.empty() ? "" : Escape(hex));
-}
 
 class Lister {
 public:
@@ -168,12 +114,11 @@ private:
             listing_.escaped = listing_.escaped || piece.text.empty()
                                || piece.escapes != 0;
         if (options_.view == View::Records)
-            listing_.text += Printed("offset %lu: link %04lX, line %lu: ", record.offset, record.link, record.number)
-                             + Hex(std::string(record.text) + '\0') + "\n";
+            listing_.text += RecordRow(record) + "\n";
         else if (options_.view == View::Tokens)
-            listing_.text.append(number).append(" ").append(Written(pieces, true)).append("\n");
+            listing_.text.append(number).append(" ").append(LineText(pieces, true)).append("\n");
         else
-            listing_.text.append(number).append(spaced ? " " : "").append(Written(pieces, false)).append("\n");
+            listing_.text.append(number).append(spaced ? " " : "").append(LineText(pieces, false)).append("\n");
     }
 
     // The pieces of the record's text, and what they need said.
@@ -241,7 +186,7 @@ private:
     void WriteRow(size_t offset, const std::string &row)
     {
         if (options_.view == View::Records && Whole())
-            listing_.text += Printed("offset %lu: ", offset) + row + "\n";
+            listing_.text += RowAt(offset, row) + "\n";
     }
 
     const ListOptions &options_;
