@@ -109,40 +109,40 @@ private:
     {
         std::string number = std::to_string(record.number);
         bool spaced = true;
-        const std::vector<Piece> &pieces = Read(record, number, spaced);
-        for (const Piece &piece : pieces)
-            listing_.escaped = listing_.escaped || piece.text.empty()
-                               || piece.escapes != 0;
+        const std::vector<Stretch> &stretches = Read(record, number, spaced);
+        for (const Stretch &stretch : stretches)
+            listing_.escaped = listing_.escaped || stretch.text.empty()
+                               || stretch.escapes != 0;
         if (options_.view == View::Records)
             listing_.text += RecordRow(record) + "\n";
         else if (options_.view == View::Tokens)
-            listing_.text.append(number).append(" ").append(LineText(pieces, true)).append("\n");
+            listing_.text.append(number).append(" ").append(LineText(stretches, true)).append("\n");
         else
-            listing_.text.append(number).append(spaced ? " " : "").append(LineText(pieces, false)).append("\n");
+            listing_.text.append(number).append(spaced ? " " : "").append(LineText(stretches, false)).append("\n");
     }
 
-    // The pieces of the record's text, and what they need said.
-    const std::vector<Piece> &Read(const Record &record, const std::string &number, bool &spaced)
+    // The stretches of the record's text, and what they need said.
+    const std::vector<Stretch> &Read(const Record &record, const std::string &number, bool &spaced)
     {
         std::string_view bytes = record.text;
         if (bytes.find_first_not_of(' ') == std::string_view::npos) {
             Add(Finding::EmptyText, Located(record.number, record.offset + 4),
                 (bytes.empty() ? "an empty text, written " : "a text of nothing but spaces, written ")
                 + Escape(bytes) + ReadBack);
-            pieces_.assign(1, Piece(bytes, 0, bytes.size(), true));
-            return pieces_;
+            stretches_.assign(1, Stretch(bytes, 0, bytes.size(), true));
+            return stretches_;
         }
         reader_.Take(bytes);
         if (bytes.size() > CrunchMax) {
             Add(Finding::TextTooLong, Located(record.number, record.offset),
                 Printed("its text is %lu bytes, more than the %lu that lexicrunch takes: split the line to "
                         "convert the listing back", bytes.size(), CrunchMax));
-            reader_.Shown(pieces_);
+            reader_.Shown(stretches_);
         } else {
-            reader_.Read(number, spaced, pieces_);
+            reader_.Read(number, spaced, stretches_);
         }
-        findings_.AddEscapes(record, reader_, pieces_);
-        return pieces_;
+        findings_.AddEscapes(record, reader_, stretches_);
+        return stretches_;
     }
 
     // The bytes that are no whole record: reported, and written as lines of
@@ -194,7 +194,7 @@ private:
     unsigned long base_ = BaseAddress;
     Findings findings_;
     TextReader reader_;          // for each record's text in turn
-    std::vector<Piece> pieces_;  // the pieces of the record's text
+    std::vector<Stretch> stretches_;  // the stretches of the record's text
 };
 
 }  // namespace

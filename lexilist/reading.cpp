@@ -38,14 +38,14 @@ bool SameHead(const Head &a, const Head &b)
     return &a == &b || (a.hash == b.hash && a.text == b.text && a.escaped == b.escaped);
 }
 
-// Whether a {# begun in front of piece, in shape, is completed in it or in
+// Whether a {# begun in front of stretch, in shape, is completed in it or in
 // rest after it.
 bool Completes(int through, const Node &rest)
 {
     return through == Complete || (through < Shapes && rest.completes[through]);
 }
 
-// Whether no piece in front can tell the two ways apart.
+// Whether no stretch in front can tell the two ways apart.
 bool AlikeInFront(const Node &a, const Node &b)
 {
     const Head &x = *a.head, &y = *b.head;
@@ -58,7 +58,7 @@ bool AlikeInFront(const Node &a, const Node &b)
 // Whether the line of number and the text fits LineMax: with the separating
 // space, or without it where the text can't be taken for more of the number
 // or for the separator.
-bool Fits(const std::string &number, const Piece &first, size_t length, bool &spaced)
+bool Fits(const std::string &number, const Stretch &first, size_t length, bool &spaced)
 {
     unsigned c = ByteAt(first.text, 0);
     bool plain = first.escaped[0] == '\0';
@@ -66,17 +66,17 @@ bool Fits(const std::string &number, const Piece &first, size_t length, bool &sp
     return spaced || (number.size() + length <= LineMax && !(plain && (IsDecimalDigit(c) || c == Space)));
 }
 
-size_t LengthOf(const std::vector<Piece> &pieces)
+size_t LengthOf(const std::vector<Stretch> &stretches)
 {
     size_t length = 0;
-    for (const Piece &piece : pieces)
-        length += piece.text.size();
+    for (const Stretch &stretch : stretches)
+        length += stretch.text.size();
     return length;
 }
 
-const Piece NoPiece;
+const Stretch NoStretch;
 const Head NoHead = HeadOf("", "");
-const Node EndOfText = {&NoPiece, nullptr, 0, 0, false, &NoHead, {}, 0};
+const Node EndOfText = {&NoStretch, nullptr, 0, 0, false, &NoHead, {}, 0};
 
 }  // namespace
 
@@ -87,11 +87,11 @@ void TextReader::Take(std::string_view bytes)
     widenedTo_ = 0;
 }
 
-void TextReader::Read(const std::string &number, bool &spaced, std::vector<Piece> &pieces)
+void TextReader::Read(const std::string &number, bool &spaced, std::vector<Stretch> &stretches)
 {
     budget_ = LineMax - number.size();
-    Shown(pieces);
-    if (ReadsBackPlainly(pieces) && Fits(number, pieces.front(), LengthOf(pieces), spaced))
+    Shown(stretches);
+    if (ReadsBackPlainly(stretches) && Fits(number, stretches.front(), LengthOf(stretches), spaced))
         return;                  // the way that every search below puts first
     StartSearching();
     while (Search())
@@ -103,27 +103,27 @@ void TextReader::Read(const std::string &number, bool &spaced, std::vector<Piece
         return a->cost < b->cost || (a->cost == b->cost && !a->open && b->open);
     });
     for (const Node *way : ways)
-        if (Fits(number, *way->piece, way->length, spaced)) {
-            Chosen(way, pieces);
+        if (Fits(number, *way->stretch, way->length, spaced)) {
+            Chosen(way, stretches);
             return;
         }
     spaced = true;
-    pieces.assign(1, text_.Escaped(0, text_.Bytes().size()));
+    stretches.assign(1, text_.Escaped(0, text_.Bytes().size()));
 }
 
-// Whether the pieces, the first way offered at each of their positions,
+// Whether the stretches, the first way offered at each of their positions,
 // escape nothing, stay within the line and crunch back to the bytes: then
 // every search puts them first, as the way with no escape that the preferred
-// pieces make. The converter crunches the whole text once, item by item,
-// which gives what each piece gives in front of the rest when every piece
+// stretches make. The converter crunches the whole text once, item by item,
+// which gives what each stretch gives in front of the rest when every stretch
 // ends where an item ends.
-bool TextReader::ReadsBackPlainly(const std::vector<Piece> &pieces) const
+bool TextReader::ReadsBackPlainly(const std::vector<Stretch> &stretches) const
 {
     std::string text;
-    for (const Piece &piece : pieces) {
-        if (piece.escapes != 0)
+    for (const Stretch &stretch : stretches) {
+        if (stretch.escapes != 0)
             return false;
-        text += piece.text;
+        text += stretch.text;
     }
     if (text.size() > budget_)
         return false;
@@ -135,8 +135,8 @@ bool TextReader::ReadsBackPlainly(const std::vector<Piece> &pieces) const
     size_t end = 0, to = 0;
     unsigned length = 0;
     const Byte *crunched = nullptr;
-    for (const Piece &piece : pieces) {
-        for (to += piece.text.size(); end < to;) {
+    for (const Stretch &stretch : stretches) {
+        for (to += stretch.text.size(); end < to;) {
             size_t next = CrunchItem(&text[0], nullptr, static_cast<unsigned>(text.size()),
                                      static_cast<unsigned>(end));
             if (next <= end)
@@ -144,7 +144,7 @@ bool TextReader::ReadsBackPlainly(const std::vector<Piece> &pieces) const
             end = std::min(next, text.size());
         }
         crunched = CrunchedText(&length);
-        if (end != to || length != piece.to)
+        if (end != to || length != stretch.to)
             return false;
     }
     return crunched != nullptr && std::memcmp(crunched, text_.Bytes().data(), length) == 0;
@@ -158,7 +158,7 @@ void TextReader::StartSearching()
         ways.clear();
     for (std::vector<const Joined *> &joins : joined_)
         joins.clear();
-    pieces_.resize(std::max(pieces_.size(), n + 1));
+    stretches_.resize(std::max(stretches_.size(), n + 1));
     from_.resize(std::max(from_.size(), n + 1));
     joined_.resize(std::max(joined_.size(), n));
     from_[n].push_back(EndOfText);
@@ -175,21 +175,21 @@ void TextReader::StartSearching()
 bool TextReader::Search()
 {
     size_t n = text_.Bytes().size(), settled = widenedTo_;
-    std::vector<char> &reached = reached_;   // by the pieces from the start
+    std::vector<char> &reached = reached_;   // by the stretches from the start
     reached.assign(n + 1, false);
     reached[0] = true;
     for (size_t at = 0; at < n; at++) {
         if (!reached[at])
             continue;
         if (offered_[at] != OfferedAs(at)) {
-            pieces_[at].clear();
-            text_.Offer(at, escapable_[at], pieces_[at]);
-            for (Piece &piece : pieces_[at])
-                FindShapes(piece);
+            stretches_[at].clear();
+            text_.Offer(at, escapable_[at], stretches_[at]);
+            for (Stretch &stretch : stretches_[at])
+                FindShapes(stretch);
             offered_[at] = OfferedAs(at);
         }
-        for (const Piece &piece : pieces_[at])
-            reached[piece.to] = true;
+        for (const Stretch &stretch : stretches_[at])
+            reached[stretch.to] = true;
     }
     widened_ = false;
     widenedTo_ = 0;
@@ -197,16 +197,16 @@ bool TextReader::Search()
         if (!reached[at] || Settled(at, settled))
             continue;
         found_.clear();
-        for (size_t k = 0; k < pieces_[at].size(); k++)
-            for (const Node &rest : from_[pieces_[at][k].to])
-                Join(pieces_[at][k], k, joined_[at], rest);
+        for (size_t k = 0; k < stretches_[at].size(); k++)
+            for (const Node &rest : from_[stretches_[at][k].to])
+                Join(stretches_[at][k], k, joined_[at], rest);
         Best(found_, from_[at]);
     }
     searched_ = reached;
     return widened_;
 }
 
-// What the pieces offered at a position depend on but its bytes.
+// What the stretches offered at a position depend on but its bytes.
 char TextReader::OfferedAs(size_t at) const
 {
     return escapable_[at] ? OfferedEscaped : OfferedPlain;
@@ -229,75 +229,78 @@ void TextReader::Widen(size_t from, size_t to)
     }
 }
 
-// Whether no { of piece begins an escape in front of rest, and the converter
-// crunches the two to the piece's bytes, the piece taking its own characters
+// Whether no { of stretch begins an escape in front of rest, and the converter
+// crunches the two to the stretch's bytes, the stretch taking its own characters
 // (an escape takes one at a time).
-bool TextReader::Crunches(const Piece &piece, const Node &rest) const
+bool TextReader::Crunches(const Stretch &stretch, const Node &rest) const
 {
-    return !Completes(piece.brace, rest) && CrunchesBefore(piece, *rest.head);
+    return !Completes(stretch.brace, rest) && CrunchesBefore(stretch, *rest.head);
 }
 
-// Whether the converter crunches piece in front of head to the piece's
-// bytes, the piece taking its own characters; leaves the two in joinedText_.
-bool TextReader::CrunchesBefore(const Piece &piece, const Head &head) const
+// Whether the converter crunches stretch in front of head to the stretch's
+// bytes, the stretch taking its own characters; leaves the two in joinedText_.
+bool TextReader::CrunchesBefore(const Stretch &stretch, const Head &head) const
 {
     std::string &text = joinedText_, &escaped = joinedEscaped_;
-    text.assign(piece.text).append(head.text);
-    escaped.assign(piece.escaped).append(head.escaped);
+    text.assign(stretch.text).append(head.text);
+    escaped.assign(stretch.escaped).append(head.escaped);
     ClearCrunch();
     size_t end = 0;
-    while (end < piece.text.size())
+    while (end < stretch.text.size())
         end = CrunchItem(&text[0], reinterpret_cast<const Byte *>(escaped.data()),
                          static_cast<unsigned>(text.size()), static_cast<unsigned>(end));
     unsigned length;
     const Byte *crunched = CrunchedText(&length);
-    return std::min(end, text.size()) == piece.text.size() && length == piece.to - piece.from
-           && std::memcmp(crunched, text_.Bytes().data() + piece.from, length) == 0;
+    return std::min(end, text.size()) == stretch.text.size() && length == stretch.to - stretch.from
+           && std::memcmp(crunched, text_.Bytes().data() + stretch.from, length) == 0;
 }
 
-// Puts piece in front of rest when the two stay within the line and crunch
-// to the piece's bytes. Where they don't, the next search offers escapes: of
-// every token, for a line that keywords make too long; of a piece that
+// Puts stretch in front of rest when the two stay within the line and crunch
+// to the stretch's bytes. Where they don't, the next search offers escapes: of
+// every token, for a line that keywords make too long; of a stretch that
 // crunches otherwise; for a character read as part of a keyword, also of
 // those that the keyword lookup from it reads.
-void TextReader::Join(const Piece &piece, size_t place, std::vector<const Joined *> &joins, const Node &rest)
+void TextReader::Join(const Stretch &stretch, size_t place, std::vector<const Joined *> &joins, const Node &rest)
 {
-    size_t length = piece.text.size() + rest.length;
+    size_t length = stretch.text.size() + rest.length;
     if (length > budget_) {
         Widen(0, escapable_.size());
         return;
     }
-    const Joined *joined = Completes(piece.brace, rest) ? nullptr : &JoinedBefore(piece, place, joins, *rest.head);
+    const Joined *joined =
+        Completes(stretch.brace, rest) ? nullptr : &JoinedBefore(stretch, place, joins, *rest.head);
     if (joined == nullptr || !joined->crunches) {
-        bool character = piece.tokenChars == 0 && piece.text.size() == 1;
-        Widen(piece.from, piece.from + (character ? text_.Table().Window() : 1));
+        bool character = stretch.tokenChars == 0 && stretch.text.size() == 1;
+        Widen(stretch.from, stretch.from + (character ? text_.Table().Window() : 1));
         return;
     }
-    found_.push_back({&piece, &rest, length, rest.cost + piece.escapes, piece.open || rest.open, &joined->head, {},
-                      joined->head.seen * 31 + length * 2 + (piece.open || rest.open)});
+    bool open = stretch.open || rest.open;
+    found_.push_back({&stretch, &rest, length, rest.cost + stretch.escapes, open, &joined->head, {},
+                      joined->head.seen * 31 + length * 2 + open});
     Node &node = found_.back();
     for (int shape = 0; shape < Shapes; shape++) {
-        node.completes[shape] = Completes(piece.through[shape], rest);
+        node.completes[shape] = Completes(stretch.through[shape], rest);
         node.front = node.front * 2 + node.completes[shape];
     }
 }
 
-// What piece, at place among those offered at its position, gives in front
+// What stretch, at place among those offered at its position, gives in front
 // of head: found once for each head among joins, the position's.
-const Joined &TextReader::JoinedBefore(const Piece &piece, size_t place, std::vector<const Joined *> &joins,
+const Joined &TextReader::JoinedBefore(const Stretch &stretch, size_t place, std::vector<const Joined *> &joins,
                                        const Head &head)
 {
     for (const Joined *joined : joins)
-        if (joined->piece == place && SameHead(*joined->rest, head))
+        if (joined->place == place && SameHead(*joined->rest, head))
             return *joined;
-    bool crunches = CrunchesBefore(piece, head);
+    bool crunches = CrunchesBefore(stretch, head);
     size_t window = text_.Table().Window();
-    joins_.push_back({place, &head, crunches, HeadOf(joinedText_.substr(0, window), joinedEscaped_.substr(0, window))});
+    joins_.push_back(
+        {place, &head, crunches, HeadOf(joinedText_.substr(0, window), joinedEscaped_.substr(0, window))});
     joins.push_back(&joins_.back());
     return joins_.back();
 }
 
-// The cheapest ways, each once among those that no piece in front can tell
+// The cheapest ways, each once among those that no stretch in front can tell
 // apart: a lookup reads no further than the first escaped byte.
 void TextReader::Best(const std::vector<Node> &found, std::vector<Node> &kept)
 {
@@ -315,17 +318,17 @@ void TextReader::Best(const std::vector<Node> &found, std::vector<Node> &kept)
     }
 }
 
-// The pieces of way into pieces, each escaped token that its keyword would
+// The stretches of way into stretches, each escaped token that its keyword would
 // have given there marked as shortening the line.
-void TextReader::Chosen(const Node *way, std::vector<Piece> &pieces) const
+void TextReader::Chosen(const Node *way, std::vector<Stretch> &stretches) const
 {
-    pieces.clear();
+    stretches.clear();
     for (; way->rest != nullptr; way = way->rest) {
-        pieces.push_back(*way->piece);
-        std::vector<Piece> keyword;
-        size_t at = way->piece->from;
-        if (way->piece->escaped[0] && text_.AddKeyword(at, keyword))
-            pieces.back().shortens =
+        stretches.push_back(*way->stretch);
+        std::vector<Stretch> keyword;
+        size_t at = way->stretch->from;
+        if (way->stretch->escaped[0] && text_.AddKeyword(at, keyword))
+            stretches.back().shortens =
                 Crunches(FindShapes(keyword[0]), keyword[0].to == text_.Bytes().size() ? EndOfText : *way->rest);
     }
 }

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "assembler/assembler.h"
-#include "lexilist/pieces.h"
+#include "lexilist/stretches.h"
 
 namespace lexilist {
 
 // The first Window characters of a way to write the text from a position
-// on, which decide what a piece in front of it crunches to.
+// on, which decide what a stretch in front of it crunches to.
 struct Head {
     std::string text, escaped;
     size_t read;               // characters up to the first escaped one
@@ -22,24 +22,24 @@ struct Head {
     size_t seen;               // of what a lookup reads of it: up to read, and whether more follows
 };
 
-// A way to write the text from a position on: a piece and the way to write
-// the rest. What a piece in front of it crunches to depends on its head and
+// A way to write the text from a position on: a stretch and the way to write
+// the rest. What a stretch in front of it crunches to depends on its head and
 // on whether a { in front would begin an escape.
 struct Node {
-    const Piece *piece;
+    const Stretch *stretch;
     const Node *rest;          // null at the end of the text
     size_t length;             // characters from here on
     size_t cost;               // escaped bytes from here on
     bool open;
     const Head *head;
     bool completes[Shapes];    // whether a {# begun in front, in each shape, is completed here
-    size_t front;              // a hash of what a piece in front can tell of it
+    size_t front;              // a hash of what a stretch in front can tell of it
 };
 
-// What a piece gives in front of a head: whether the two crunch to the
-// piece's bytes, and the head of the way they make.
+// What a stretch gives in front of a head: whether the two crunch to the
+// stretch's bytes, and the head of the way they make.
 struct Joined {
-    size_t piece;              // its place among the pieces offered at its position
+    size_t place;              // its stretch's place among those offered at its position
     const Head *rest;
     bool crunches;
     Head head;
@@ -62,45 +62,45 @@ public:
 
     // The way with the fewest escapes that fits a line after number, with the
     // separating space or, where only that fits, without it; all of the text
-    // escaped where none does: into pieces.
-    void Read(const std::string &number, bool &spaced, std::vector<Piece> &pieces);
+    // escaped where none does: into stretches.
+    void Read(const std::string &number, bool &spaced, std::vector<Stretch> &stretches);
 
     // The bytes as the machine reads them, each part written the first way
-    // offered, unchecked, into pieces: for a text that no listing line holds.
-    void Shown(std::vector<Piece> &pieces) const { text_.Shown(pieces); }
+    // offered, unchecked, into stretches: for a text that no listing line holds.
+    void Shown(std::vector<Stretch> &stretches) const { text_.Shown(stretches); }
 
     Context ContextAt(size_t at) const { return text_.ContextAt(at); }
 
 private:
-    bool ReadsBackPlainly(const std::vector<Piece> &pieces) const;
+    bool ReadsBackPlainly(const std::vector<Stretch> &stretches) const;
     void StartSearching();
     bool Search();
     char OfferedAs(size_t at) const;
     bool Settled(size_t at, size_t settled) const;
     void Widen(size_t from, size_t to);
-    bool Crunches(const Piece &piece, const Node &rest) const;
-    bool CrunchesBefore(const Piece &piece, const Head &head) const;
-    void Join(const Piece &piece, size_t place, std::vector<const Joined *> &joins, const Node &rest);
-    const Joined &JoinedBefore(const Piece &piece, size_t place, std::vector<const Joined *> &joins,
+    bool Crunches(const Stretch &stretch, const Node &rest) const;
+    bool CrunchesBefore(const Stretch &stretch, const Head &head) const;
+    void Join(const Stretch &stretch, size_t place, std::vector<const Joined *> &joins, const Node &rest);
+    const Joined &JoinedBefore(const Stretch &stretch, size_t place, std::vector<const Joined *> &joins,
                                const Head &head);
     void Best(const std::vector<Node> &found, std::vector<Node> &kept);
-    void Chosen(const Node *way, std::vector<Piece> &pieces) const;
+    void Chosen(const Node *way, std::vector<Stretch> &stretches) const;
 
     Text text_;
     std::vector<char> escapable_;           // characters whose escapes are offered
     bool widened_ = false;
     size_t widenedTo_ = 0;                  // after the last byte that became escapable
     // For each position, of the searches:
-    std::vector<std::vector<Piece>> pieces_;
+    std::vector<std::vector<Stretch>> stretches_;
     std::vector<std::vector<Node>> from_;
-    std::vector<std::vector<const Joined *>> joined_;   // of the pieces offered, among joins_
+    std::vector<std::vector<const Joined *>> joined_;   // of the stretches offered, in joins_
     std::deque<Joined> joins_;              // which stay where they are
     std::vector<char> reached_, searched_;  // by this search and the last
     enum : char { NotOffered, OfferedPlain, OfferedEscaped };
-    std::vector<char> offered_;             // how pieces_ holds what is offered
+    std::vector<char> offered_;             // how stretches_ holds what is offered
     std::vector<Node> found_;               // the ways joined at one position
     std::vector<const Node *> order_;       // and their order
-    mutable std::string joinedText_, joinedEscaped_;   // a piece and a head, crunched
+    mutable std::string joinedText_, joinedEscaped_;   // a stretch and a head, crunched
     size_t budget_ = LineMax;
 };
 

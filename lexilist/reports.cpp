@@ -78,16 +78,16 @@ void Findings::Add(Finding finding, const std::string &place, const std::string 
     found_.push_back({finding, place, text});
 }
 
-void Findings::AddEscapes(const Record &record, const TextReader &reader, const std::vector<Piece> &pieces)
+void Findings::AddEscapes(const Record &record, const TextReader &reader, const std::vector<Stretch> &stretches)
 {
     std::set<Finding> noted;
-    for (const Piece &piece : pieces)
-        for (size_t k = piece.tokenChars; k < piece.text.size(); k++) {
-            size_t at = piece.from + piece.tokenBytes + (k - piece.tokenChars);
-            if (!piece.escaped[k] || reader.ContextAt(at) == Context::PairTail)
+    for (const Stretch &stretch : stretches)
+        for (size_t k = stretch.tokenChars; k < stretch.text.size(); k++) {
+            size_t at = stretch.from + stretch.tokenBytes + (k - stretch.tokenChars);
+            if (!stretch.escaped[k] || reader.ContextAt(at) == Context::PairTail)
                 continue;
             std::string why;
-            Finding finding = WhyEscaped(record.text, reader, at, piece.shortens, why);
+            Finding finding = WhyEscaped(record.text, reader, at, stretch.shortens, why);
             std::string place = Located(record.number, record.offset + 4 + at);
             if (finding == Finding::NoKeyword)
                 CountUnlisted(record.text, at, place);

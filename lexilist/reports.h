@@ -67,10 +67,10 @@ public:
 
     void Add(Finding finding, const std::string &place, const std::string &text);
 
-    // Why each escaped byte of pieces, which write record's text as reader
+    // Why each escaped byte of stretches, which write record's text as reader
     // read it, is one: a finding for the first of each kind in the record,
     // and the tokens that have no keyword counted for one of them all.
-    void AddEscapes(const Record &record, const TextReader &reader, const std::vector<Piece> &pieces);
+    void AddEscapes(const Record &record, const TextReader &reader, const std::vector<Stretch> &stretches);
 
     // Each kind of finding as it stands, or past a screenful one report for
     // them all at the first of them; the tokens without a keyword in one,

@@ -6,39 +6,39 @@
 
 namespace lexilist {
 
-std::string LineText(const std::vector<Piece> &pieces, bool marked)
+std::string LineText(const std::vector<Stretch> &stretches, bool marked)
 {
     size_t total = 0, visibleEnd = 0;   // marked: the characters up to the last visible one
-    for (const Piece &piece : pieces) {
-        for (size_t k = 0; marked && k < piece.text.size(); k++)
-            if (piece.text[k] != ' ' || piece.escaped[k] || k < piece.tokenChars)
+    for (const Stretch &stretch : stretches) {
+        for (size_t k = 0; marked && k < stretch.text.size(); k++)
+            if (stretch.text[k] != ' ' || stretch.escaped[k] || k < stretch.tokenChars)
                 visibleEnd = total + k + 1;
-        total += piece.text.size();
+        total += stretch.text.size();
     }
     if (total == 0)
         return Escape("");
     std::string written, hex;
     written.reserve(total);
     size_t at = 0;
-    for (const Piece &piece : pieces) {
+    for (const Stretch &stretch : stretches) {
         size_t k = 0;
-        if (!marked && piece.escapes == 0 && hex.empty()) {
-            written += piece.text;   // as it stands
+        if (!marked && stretch.escapes == 0 && hex.empty()) {
+            written += stretch.text;   // as it stands
             continue;
         }
-        if (marked && piece.tokenChars != 0) {
+        if (marked && stretch.tokenChars != 0) {
             written += hex.empty() ? "" : Escape(hex);
             hex.clear();
-            if (piece.remark != nullptr)
-                written += ":{" + *piece.remark + "}";
-            written += "{" + piece.text.substr(0, piece.tokenChars) + "}";
-            k = piece.tokenChars;
+            if (stretch.remark != nullptr)
+                written += ":{" + *stretch.remark + "}";
+            written += "{" + stretch.text.substr(0, stretch.tokenChars) + "}";
+            k = stretch.tokenChars;
             at += k;
         }
-        for (; k < piece.text.size(); k++, at++) {
-            char c = piece.text[k];
-            bool asHex = piece.escaped[k]
-                         || (marked && (c == OpenBrace || c == CloseBrace || ByteAt(piece.text, k) == Delete
+        for (; k < stretch.text.size(); k++, at++) {
+            char c = stretch.text[k];
+            bool asHex = stretch.escaped[k]
+                         || (marked && (c == OpenBrace || c == CloseBrace || ByteAt(stretch.text, k) == Delete
                                         || at >= visibleEnd));
             if (asHex) {
                 hex += c;

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "lexilist/pieces.h"
+#include "lexilist/stretches.h"
 #include "lexilist/records.h"
 
 namespace lexilist {
 
-// The text of pieces as a listing holds it, escapes grouped; with marked,
+// The text of stretches as a listing holds it, escapes grouped; with marked,
 // as --tokens shows it: each token in braces, and every byte that isn't
 // plainly visible (a brace, DEL, a space at the end) as an escape too.
-std::string LineText(const std::vector<Piece> &pieces, bool marked);
+std::string LineText(const std::vector<Stretch> &stretches, bool marked);
 
 // "offset 0: link 8009, line 10: 80 20 31 00": the record, every byte of it.
 std::string RecordRow(const Record &record);

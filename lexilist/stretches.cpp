@@ -1,10 +1,10 @@
-// pieces.cpp - a record's text as the machine reads it, and its pieces
+// stretches.cpp - a record's text as the machine reads it, and its stretches
 //
 // Which bytes are tokens, strings and comments is read from the start, as
 // the machine reads them: 0xFF followed by a byte of 0x80 or more is one
 // token when the table has tokens of two bytes, and a byte inside a string
 // or comment is never a token.
-#include "lexilist/pieces.h"
+#include "lexilist/stretches.h"
 
 #include <algorithm>
 
@@ -53,21 +53,21 @@ bool BeginsEscape(std::string_view text, size_t at)
     return shape == Complete;
 }
 
-const Piece &FindShapes(Piece &piece)
+const Stretch &FindShapes(Stretch &stretch)
 {
     for (int shape = 0; shape < Shapes; shape++) {
         int at = shape;
-        for (size_t k = 0; k < piece.text.size() && at < Shapes; k++)
-            at = NextShape(at, ByteAt(piece.text, k), piece.escaped[k] != 0);
-        piece.through[shape] = at;
+        for (size_t k = 0; k < stretch.text.size() && at < Shapes; k++)
+            at = NextShape(at, ByteAt(stretch.text, k), stretch.escaped[k] != 0);
+        stretch.through[shape] = at;
     }
-    for (size_t k = 0; k < piece.text.size() && piece.brace != Complete; k++) {
-        if (piece.text[k] == static_cast<char>(OpenBrace) && !piece.escaped[k])
-            piece.brace = AfterBrace;
-        else if (piece.brace < Shapes)
-            piece.brace = NextShape(piece.brace, ByteAt(piece.text, k), piece.escaped[k] != 0);
+    for (size_t k = 0; k < stretch.text.size() && stretch.brace != Complete; k++) {
+        if (stretch.text[k] == static_cast<char>(OpenBrace) && !stretch.escaped[k])
+            stretch.brace = AfterBrace;
+        else if (stretch.brace < Shapes)
+            stretch.brace = NextShape(stretch.brace, ByteAt(stretch.text, k), stretch.escaped[k] != 0);
     }
-    return piece;
+    return stretch;
 }
 
 void Text::Take(std::string_view bytes)
@@ -102,44 +102,44 @@ void Text::ReadContexts()
     }
 }
 
-void Text::Offer(size_t at, bool escapable, std::vector<Piece> &pieces) const
+void Text::Offer(size_t at, bool escapable, std::vector<Stretch> &stretches) const
 {
-    size_t offered = pieces.size();   // the pieces before
+    size_t offered = stretches.size();   // the stretches before
     Context context = contexts_[at];
     unsigned b = ByteAt(bytes_, at);
     if (context == Context::PairTail)
         return;
     if (context == Context::Code) {
-        AddColonForm(at, pieces);
+        AddColonForm(at, stretches);
         if (b == Quote)
-            AddStrings(at, pieces);
+            AddStrings(at, stretches);
         else if (b >= 0x80)
-            AddToken(at, table_.TokenAt(bytes_, at), at, pieces);
+            AddToken(at, table_.TokenAt(bytes_, at), at, stretches);
     }
     bool plain = IsCharacter(b) && b != Quote && !LiteralEscapeAt(at);
     if (plain)
-        pieces.emplace_back(bytes_, at, at + 1, false);
-    if (pieces.size() == offered || escapable)
-        pieces.push_back(Escaped(at, at + EscapeWidth(at)));
+        stretches.emplace_back(bytes_, at, at + 1, false);
+    if (stretches.size() == offered || escapable)
+        stretches.push_back(Escaped(at, at + EscapeWidth(at)));
 }
 
-void Text::Shown(std::vector<Piece> &pieces) const
+void Text::Shown(std::vector<Stretch> &stretches) const
 {
-    pieces.clear();
-    for (size_t at = 0; at < bytes_.size(); at = pieces.back().to) {
-        size_t first = pieces.size();
-        Offer(at, false, pieces);
-        pieces.resize(first + 1);
+    stretches.clear();
+    for (size_t at = 0; at < bytes_.size(); at = stretches.back().to) {
+        size_t first = stretches.size();
+        Offer(at, false, stretches);
+        stretches.resize(first + 1);
     }
 }
 
-bool Text::AddKeyword(size_t at, std::vector<Piece> &pieces) const
+bool Text::AddKeyword(size_t at, std::vector<Stretch> &stretches) const
 {
     return contexts_[at] == Context::Code && ByteAt(bytes_, at) >= 0x80
-           && AddToken(at, table_.TokenAt(bytes_, at), at, pieces);
+           && AddToken(at, table_.TokenAt(bytes_, at), at, stretches);
 }
 
-// The bytes that one escape piece takes: a token's, or one.
+// The bytes that one escape stretch takes: a token's, or one.
 size_t Text::EscapeWidth(size_t at) const
 {
     return contexts_[at] == Context::Code && ByteAt(bytes_, at) >= 0x80 ? table_.TokenAt(bytes_, at).width : 1;
@@ -155,61 +155,61 @@ bool Text::LiteralEscapeAt(size_t at) const
 // Appends the bytes from..to as lexicrunch copies them in a string or a
 // comment: characters as they are, other bytes escaped, and so is a { that
 // lexicrunch --escapes would read as an escape.
-void Text::AppendCopied(Piece &piece, size_t from, size_t to) const
+void Text::AppendCopied(Stretch &stretch, size_t from, size_t to) const
 {
     for (size_t at = from; at < to; at++) {
         bool escape = !IsCharacter(ByteAt(bytes_, at)) || LiteralEscapeAt(at);
-        piece.text += bytes_[at];
-        piece.escaped += static_cast<char>(escape);
-        piece.escapes += escape;
+        stretch.text += bytes_[at];
+        stretch.escaped += static_cast<char>(escape);
+        stretch.escapes += escape;
     }
-    piece.to = to;
+    stretch.to = to;
 }
 
-// The keyword of the token at tokenAt, a piece from from, and the comment
+// The keyword of the token at tokenAt, a stretch from from, and the comment
 // that it opens; false when it has no keyword.
-bool Text::AddToken(size_t from, CrunchingTable::Token token, size_t tokenAt, std::vector<Piece> &pieces) const
+bool Text::AddToken(size_t from, CrunchingTable::Token token, size_t tokenAt, std::vector<Stretch> &stretches) const
 {
     const std::string *keyword = table_.Keyword(token.value);
     if (keyword == nullptr)
         return false;
-    Piece piece;
-    piece.from = from;
-    piece.text = *keyword;
-    piece.escaped.assign(keyword->size(), '\0');
-    piece.tokenChars = keyword->size();
-    piece.tokenBytes = tokenAt + token.width - from;
-    piece.to = tokenAt + token.width;
+    Stretch stretch;
+    stretch.from = from;
+    stretch.text = *keyword;
+    stretch.escaped.assign(keyword->size(), '\0');
+    stretch.tokenChars = keyword->size();
+    stretch.tokenBytes = tokenAt + token.width - from;
+    stretch.to = tokenAt + token.width;
     if (table_.OpensComment(token.value))
-        AppendCopied(piece, piece.to, bytes_.size());
-    pieces.push_back(std::move(piece));
+        AppendCopied(stretch, stretch.to, bytes_.size());
+    stretches.push_back(std::move(stretch));
     return true;
 }
 
-void Text::AddColonForm(size_t at, std::vector<Piece> &pieces) const
+void Text::AddColonForm(size_t at, std::vector<Stretch> &stretches) const
 {
-    if (table_.ColonFormAt(bytes_, at) && AddToken(at, table_.TokenAt(bytes_, at + 2), at + 2, pieces))
-        pieces.back().remark = table_.Keyword(RemarkToken);
+    if (table_.ColonFormAt(bytes_, at) && AddToken(at, table_.TokenAt(bytes_, at + 2), at + 2, stretches))
+        stretches.back().remark = table_.Keyword(RemarkToken);
 }
 
 // The string from the quote at at to its closing quote, and where it ends
 // the text, the same left open.
-void Text::AddStrings(size_t at, std::vector<Piece> &pieces) const
+void Text::AddStrings(size_t at, std::vector<Stretch> &stretches) const
 {
     size_t close = bytes_.find(static_cast<char>(Quote), at + 1);
     if (close == std::string::npos)
         return;                  // the converter closes every string
-    Piece piece(bytes_, at, at + 1, false);
-    AppendCopied(piece, at + 1, close);
-    piece.text += static_cast<char>(Quote);
-    piece.escaped += '\0';
-    piece.to = close + 1;
-    pieces.push_back(piece);
-    if (piece.to == bytes_.size()) {
-        piece.text.pop_back();
-        piece.escaped.pop_back();
-        piece.open = true;
-        pieces.push_back(std::move(piece));
+    Stretch stretch(bytes_, at, at + 1, false);
+    AppendCopied(stretch, at + 1, close);
+    stretch.text += static_cast<char>(Quote);
+    stretch.escaped += '\0';
+    stretch.to = close + 1;
+    stretches.push_back(stretch);
+    if (stretch.to == bytes_.size()) {
+        stretch.text.pop_back();
+        stretch.escaped.pop_back();
+        stretch.open = true;
+        stretches.push_back(std::move(stretch));
     }
 }
 

@@ -1,8 +1,8 @@
-// pieces.h - a record's text as the machine reads it (which bytes are
-// tokens, strings and comments), and the pieces of a listing line's text
+// stretches.h - a record's text as the machine reads it (which bytes are
+// tokens, strings and comments), and the stretches of a listing line's text
 // that can write each part of it
-#ifndef LEXILIST_PIECES_H
-#define LEXILIST_PIECES_H
+#ifndef LEXILIST_STRETCHES_H
+#define LEXILIST_STRETCHES_H
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -35,10 +35,10 @@ bool BeginsEscape(std::string_view text, size_t at);
 // A stretch of a listing line's text: the characters that lexicrunch reads
 // (the bytes of escapes among them), and the bytes of the record's text that
 // they crunch to.
-struct Piece {
-    Piece() = default;
+struct Stretch {
+    Stretch() = default;
     // The bytes from..to as characters, escaped where escape says so.
-    Piece(std::string_view bytes, size_t from, size_t to, bool escape)
+    Stretch(std::string_view bytes, size_t from, size_t to, bool escape)
         : from(from), to(to), text(bytes.substr(from, to - from)), escaped(to - from, escape),
           escapes(escape ? to - from : 0)
     {
@@ -59,11 +59,11 @@ struct Piece {
                                // else the shape at its end after the last one, if it is open
 };
 
-// What the piece's text makes of an escape: read from each shape, and from
+// What the stretch's text makes of an escape: read from each shape, and from
 // each of its braces that no escape gives.
-const Piece &FindShapes(Piece &piece);
+const Stretch &FindShapes(Stretch &stretch);
 
-// A record's text as the machine reads it with the table, and the pieces
+// A record's text as the machine reads it with the table, and the stretches
 // that can write each part of it.
 class Text {
 public:
@@ -79,27 +79,27 @@ public:
     Context ContextAt(size_t at) const { return contexts_[at]; }
 
     // The ways to write the bytes at position at, the preferred first, after
-    // pieces; their escape only where no other way is, or where escapable.
-    void Offer(size_t at, bool escapable, std::vector<Piece> &pieces) const;
+    // stretches; their escape only where no other way is, or where escapable.
+    void Offer(size_t at, bool escapable, std::vector<Stretch> &stretches) const;
 
     // The bytes as the machine reads them, each part written the first way
-    // offered, unchecked, into pieces.
-    void Shown(std::vector<Piece> &pieces) const;
+    // offered, unchecked, into stretches.
+    void Shown(std::vector<Stretch> &stretches) const;
 
-    // The keyword of the token at at, after pieces; false when no token
+    // The keyword of the token at at, after stretches; false when no token
     // begins there or it has no keyword.
-    bool AddKeyword(size_t at, std::vector<Piece> &pieces) const;
+    bool AddKeyword(size_t at, std::vector<Stretch> &stretches) const;
 
-    Piece Escaped(size_t from, size_t to) const { return Piece(bytes_, from, to, true); }
+    Stretch Escaped(size_t from, size_t to) const { return Stretch(bytes_, from, to, true); }
 
 private:
     void ReadContexts();
     size_t EscapeWidth(size_t at) const;
     bool LiteralEscapeAt(size_t at) const;
-    void AppendCopied(Piece &piece, size_t from, size_t to) const;
-    bool AddToken(size_t from, CrunchingTable::Token token, size_t tokenAt, std::vector<Piece> &pieces) const;
-    void AddColonForm(size_t at, std::vector<Piece> &pieces) const;
-    void AddStrings(size_t at, std::vector<Piece> &pieces) const;
+    void AppendCopied(Stretch &stretch, size_t from, size_t to) const;
+    bool AddToken(size_t from, CrunchingTable::Token token, size_t tokenAt, std::vector<Stretch> &stretches) const;
+    void AddColonForm(size_t at, std::vector<Stretch> &stretches) const;
+    void AddStrings(size_t at, std::vector<Stretch> &stretches) const;
 
     const CrunchingTable &table_;
     std::string_view bytes_;
