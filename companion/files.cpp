@@ -1,5 +1,5 @@
-// files.cpp - the companion tools' files: bounded reads, checked writes, the
-// keyword file
+// files.cpp - the companion tools' files: bounded reads, checked writes, no
+// input written over, the keyword file
 #include "companion/files.h"
 
 #include <algorithm>
@@ -135,6 +135,13 @@ std::string WriteOutput(const std::string &name, const std::string &bytes)
     if (file == nullptr)
         return "can't write " + OutputName(name) + ": " + std::strerror(errno);
     return WriteWhole(file, OutputName(name), bytes);
+}
+
+std::string RefusedOverwrite(const std::string &output, const std::string &input)
+{
+    if (!SameFile(output.c_str(), input.c_str()))
+        return "";
+    return OutputName(output) + " is the same file as " + InputName(input) + "; refusing to overwrite it";
 }
 
 std::string WriteTemporary(const std::string &prefix, const std::string &bytes, std::string &name)

@@ -1,7 +1,8 @@
 // files.h - the file work that the companion tools (lexikeys, lexilist,
 // lexinum) share: a file read whole up to a bound, a file written whole with
-// every fault said, a temporary file of its own, StreamName (-) for the
-// standard streams, as the converter takes it, and the keyword file of a run
+// every fault said, no output written over an input, a temporary file of its
+// own, StreamName (-) for the standard streams, as the converter takes it,
+// and the keyword file of a run
 #ifndef COMPANION_FILES_H
 #define COMPANION_FILES_H
 #include <cstddef>
@@ -36,6 +37,11 @@ std::string ReadInput(const std::string &role, const std::string &name, const Bo
 // rather than ending the process. Answers "", or why not every byte may have
 // reached it: the file is left as far as it was written.
 std::string WriteOutput(const std::string &name, const std::string &bytes);
+
+// Why output may not be written: it is input (by any name, or the standard
+// stream that is that file), which writing would destroy; "" when it is
+// another file. Every tool refuses in these words.
+std::string RefusedOverwrite(const std::string &output, const std::string &input);
 
 // Writes bytes into a new file of their own in the folder for temporary
 // files, made under a name that no file had (on POSIX readable and writable

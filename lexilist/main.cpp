@@ -109,11 +109,15 @@ int Run(int argc, char **argv)
     const std::string &imageName = names[0], &listName = names[1];
 
     std::string image;
-    problem = ReadInput("", imageName, ImageMax, image);
+    problem = RefusedOverwrite(listName, imageName);
+    if (problem.empty())
+        problem = ReadInput("", imageName, ImageMax, image);
     if (!problem.empty())
         return Fail(Lexilist, problem);
     KeywordInput keywords;
     problem = ReadKeywordFile(Lexilist, names.size() == 3 ? names[2].c_str() : nullptr, "listed", keywords);
+    if (problem.empty() && keywords.found)
+        problem = RefusedOverwrite(listName, keywords.name);
     if (!problem.empty())
         return Fail(Lexilist, problem);
 
@@ -122,10 +126,6 @@ int Run(int argc, char **argv)
     Listing listing = ListImage(image, keywords.bytes, options);
     if (listing.refusal != Refusal::None)   // the keyword file passed ReadKeywordFile above
         return Fail(Lexilist, InputName(imageName) + " is not a program image: " + listing.why);
-    if (SameFile(listName.c_str(), imageName.c_str()))
-        return Fail(Lexilist, OutputName(listName) + " is the image file: it is not written over");
-    if (keywords.found && SameFile(listName.c_str(), keywords.name.c_str()))
-        return Fail(Lexilist, OutputName(listName) + " is the keyword file: it is not written over");
     Say(listing, options, imageName, listName);
     problem = WriteOutput(listName, listing.text);
     if (!problem.empty())

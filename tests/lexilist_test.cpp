@@ -726,13 +726,13 @@ TEST(Lexilist, CommandLineAndFiles)
          "lexilist: the keyword file MANY.BIN holds more than 255 keywords, and lexicrunch refuses it "
          "with status 19\n", OldListing},
         {"listing over the image", {"IMG", "./IMG", "KW.BIN"}, 1,
-         "lexilist: ./IMG is the image file: it is not written over\n", OldListing},
+         "lexilist: ./IMG is the same file as IMG; refusing to overwrite it\n", OldListing},
         {"listing over the image by a link", {"IMG", "LINK", "KW.BIN"}, 1,
-         "lexilist: LINK is the image file: it is not written over\n", OldListing},
+         "lexilist: LINK is the same file as IMG; refusing to overwrite it\n", OldListing},
         {"listing over the keyword file", {"IMG", "KWLINK", "KW.BIN"}, 1,
-         "lexilist: KWLINK is the keyword file: it is not written over\n", OldListing},
+         "lexilist: KWLINK is the same file as KW.BIN; refusing to overwrite it\n", OldListing},
         {"listing over the default keyword file", {"IMG", "keywords.bin"}, 1,
-         "lexilist: keywords.bin is the keyword file: it is not written over\n", OldListing},
+         "lexilist: keywords.bin is the same file as keywords.bin; refusing to overwrite it\n", OldListing},
         {"listing in a missing folder", {"IMG", "NODIR/LIST.BAS", "KW.BIN"}, 1,
          "lexilist: can't write NODIR/LIST.BAS: ", OldListing},
     };
