@@ -8,7 +8,6 @@
 #include "companion/table.h"
 #include "companion/text.h"
 #include "image/image.h"
-#include "keywords/keywords.h"
 #include "lexilist/reading.h"
 #include "lexilist/records.h"
 #include "lexilist/reports.h"
@@ -211,19 +210,6 @@ Listing ListImage(const std::string &image, const std::string &keywords, const L
     CrunchingTable table(keywords);
     if (options.lowerCase)
         table.SpellInLowerCase();
-    int status = keywords.empty() ? 0 : KeywordTableStatus();
-    if (status == 23) {
-        listing.refusal = Refusal::NoKeywordTable;
-        listing.why = "it holds no keyword table (no byte with bit 7 set, or a zero byte among its "
-                      "entries, as a text or a program image has), and lexicrunch refuses it with "
-                      "status 23";
-        return listing;
-    }
-    if (status == 19) {
-        listing.refusal = Refusal::TooManyKeywords;
-        listing.why = "it holds more than 255 keywords";
-        return listing;
-    }
     Walk walk = WalkRecords(image);
     if (!walk.refusal.empty()) {
         listing.refusal = Refusal::NotAnImage;

@@ -8,9 +8,7 @@
 
 enum class Refusal {
     None,
-    NotAnImage,         // the file is empty, or its first record isn't whole
-    NoKeywordTable,     // the keyword file holds none, as lexicrunch reads it
-    TooManyKeywords     // the keyword file has more than 256 start bytes
+    NotAnImage          // the file is empty, or its first record isn't whole
 };
 
 // What ListImage writes: the listing, every token in braces and every byte
@@ -34,7 +32,8 @@ struct Listing {
     bool escaped = false;          // the listing holds escapes: lexicrunch --escapes converts it back
 };
 
-// Lists image with the keyword file keywords. Only the lines from
+// Lists image with the keyword file keywords, empty or one that lexicrunch
+// takes (RefusedKeywordFile finds nothing in it). Only the lines from
 // options.first to options.last are listed, and only their reports made,
 // besides those about the image as a whole.
 Listing ListImage(const std::string &image, const std::string &keywords, const ListOptions &options);

@@ -509,24 +509,18 @@ TEST(ListImage, RefusesWhatIsNoImage)
     const struct {
         const char *name;
         std::string image;
-        std::string keywords;
-        Refusal refusal;
         const char *why;
     } cases[] = {
-        {"empty file", "", SmallTable(), Refusal::NotAnImage, "the file is empty"},
-        {"a listing", "10 PRINT 1\n", SmallTable(), Refusal::NotAnImage,
-         "the first record has no zero byte: the file ends at offset 11 inside it"},
-        {"one byte but zero", "\x05", SmallTable(), Refusal::NotAnImage,
-         "the file ends at offset 1, inside the first record's header"},
-        {"header without text", FromHex("05 80 0A 00"), SmallTable(), Refusal::NotAnImage,
+        {"empty file", "", "the file is empty"},
+        {"a listing", "10 PRINT 1\n", "the first record has no zero byte: the file ends at offset 11 inside it"},
+        {"one byte but zero", "\x05", "the file ends at offset 1, inside the first record's header"},
+        {"header without text", FromHex("05 80 0A 00"),
          "the first record has no zero byte: the file ends at offset 4 inside it"},
-        {"257 start bytes", std::string(1, '\0'), std::string(257, '\x80'), Refusal::TooManyKeywords,
-         "it holds more than 255 keywords"},
     };
     for (const auto &test : cases) {
         SCOPED_TRACE(test.name);
-        Listing listing = List(test.image, test.keywords);
-        EXPECT_EQ(listing.refusal, test.refusal);
+        Listing listing = List(test.image, SmallTable());
+        EXPECT_EQ(listing.refusal, Refusal::NotAnImage);
         EXPECT_EQ(listing.why, test.why);
         EXPECT_EQ(listing.text, "");
     }
