@@ -112,12 +112,14 @@ private:
         for (const Stretch &stretch : stretches)
             listing_.escaped = listing_.escaped || stretch.text.empty()
                                || stretch.escapes != 0;
-        if (options_.view == View::Records)
+        if (options_.view == View::Records) {
             listing_.text += RecordRow(record) + "\n";
-        else if (options_.view == View::Tokens)
-            listing_.text.append(number).append(" ").append(LineText(stretches, true)).append("\n");
-        else
-            listing_.text.append(number).append(spaced ? " " : "").append(LineText(stretches, false)).append("\n");
+            return;
+        }
+        bool tokens = options_.view == View::Tokens;
+        listing_.lines.push_back({record.number, LineText(stretches, tokens), record.offset});
+        const std::string &text = listing_.lines.back().text;
+        listing_.text.append(number).append(spaced || tokens ? " " : "").append(text).append("\n");
     }
 
     // The stretches of the record's text, and what they need said.

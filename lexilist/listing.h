@@ -1,6 +1,7 @@
 // listing.h - a program image back to its listing, on bytes in memory
 #ifndef LEXILIST_LISTING_H
 #define LEXILIST_LISTING_H
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,18 @@ struct ListOptions {
     std::string keywordName;       // the keyword file in reports; empty when there is none
 };
 
+// A line of the listing as ListImage writes it.
+struct ListedLine {
+    unsigned long number;   // its line number
+    std::string text;       // its statement text as written, after the number and its separator
+    size_t offset;          // of its record in the image
+};
+
 struct Listing {
     Refusal refusal = Refusal::None;
     std::string why;               // for a refusal
     std::string text;              // in the view asked for
+    std::vector<ListedLine> lines;   // in the image's order; no deletion line 0
     std::vector<Report> reports;   // in the order of the image, each kind summed up past a screenful
     bool escaped = false;          // the listing holds escapes: lexicrunch --escapes converts it back
 };

@@ -471,6 +471,36 @@ TEST(ListImage, ListsTheLinesAsked)
     }
 }
 
+// The lines as ListImage writes them: their numbers, their texts after the
+// number and its separator, their records' offsets; in the image's order,
+// without deletion lines 0 or lines of bytes after the program.
+TEST(ListImage, GivesTheLinesItWrites)
+{
+    const std::string image = ImageOf({{10, FromHex("80 20 31")}, {30, "C"}, {25, FromHex("9A")}}) + FromHex("00 00 41");
+    const struct {
+        const char *name;
+        View view;
+        unsigned first, last;
+        const char *lines;   // number:text@offset, one after the other
+    } cases[] = {
+        {"listing", View::Listing, 0, 0xFFFF, "10:PRINT 1@0 30:C@8 25:{#9A}@14"},
+        {"tokens", View::Tokens, 0, 0xFFFF, "10:{PRINT} 1@0 30:C@8 25:{#9A}@14"},
+        {"some lines", View::Listing, 25, 30, "30:C@8 25:{#9A}@14"},
+        {"records", View::Records, 0, 0xFFFF, ""},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        ListOptions options = Options(test.view);
+        options.first = test.first;
+        options.last = test.last;
+        std::string lines;
+        for (const ListedLine &line : ListImage(image, SmallTable(), options).lines)
+            lines += (lines.empty() ? "" : " ") + std::to_string(line.number) + ":" + line.text + "@"
+                     + std::to_string(line.offset);
+        EXPECT_EQ(lines, test.lines);
+    }
+}
+
 TEST(ListImage, LineOf512Characters)
 {
     // K is a keyword of 100 characters: four of them and a string fill a
@@ -497,6 +527,11 @@ TEST(ListImage, LineOf512Characters)
         EXPECT_EQ(listing.text, test.listing);
         EXPECT_EQ(Kinds(listing), "");
         EXPECT_LE(listing.text.size(), 513u);
+        std::string text = test.listing.substr(2, test.listing.size() - 3);   // after 10, without the line feed
+        if (text[0] == ' ')
+            text.erase(0, 1);                                                  // the separator, where it fits
+        ASSERT_EQ(listing.lines.size(), 1u);
+        EXPECT_EQ(listing.lines[0].text, text);
     }
     // Six such keywords don't fit: one is written as an escape.
     Listing over = List(ImageOf({{10, FromHex("80 80 80 80 80 80 22 22")}}), table);
