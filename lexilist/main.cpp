@@ -24,7 +24,7 @@ const Tool Lexilist = {
     "Options, before the names:\n"
     "  --strict     status 3 when no listing converts back to the image\n"
     "  --lower      keywords in lower case\n"
-    "  --lines A-B  only the lines A to B (A- from A on, -B up to B)\n"
+    "  --lines A-B  only the lines A to B (A- from A on, -B up to B, N line N)\n"
     "  --tokens     every token in braces, for reading only\n"
     "  --records    every record's bytes in hexadecimal, one line each\n"
     "  -h, --help   this text\n"
@@ -42,11 +42,16 @@ bool ReadLineNumber(const std::string &text, unsigned &number)
     return number <= 0xFFFF;
 }
 
-// A-B, A- or -B into first and last.
+// A-B, A-, -B or N (N-N) into first and last.
 bool ReadRange(const std::string &range, ListOptions &options)
 {
     size_t dash = range.find('-');
-    if (dash == std::string::npos || range.size() == 1)
+    if (dash == std::string::npos) {
+        bool read = ReadLineNumber(range, options.first);
+        options.last = options.first;
+        return read;
+    }
+    if (range.size() == 1)
         return false;
     std::string first = range.substr(0, dash), last = range.substr(dash + 1);
     options.first = 0;
@@ -65,7 +70,7 @@ std::string ReadOptions(const std::vector<Option> &given, ListOptions &options, 
         strict = strict || option.name == "--strict";
         options.lowerCase = options.lowerCase || option.name == "--lower";
         if (option.name == "--lines" && !ReadRange(option.value, options))
-            return "--lines takes A-B, A- or -B, line numbers from 0 to 65535 with A not above B: "
+            return "--lines takes A-B, A-, -B or N, line numbers from 0 to 65535 with A not above B: "
                    "--lines " + option.value;
     }
     if (tokens && records)

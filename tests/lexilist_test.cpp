@@ -714,7 +714,7 @@ TEST(Lexilist, CommandLineAndFiles)
         "TWICE.IMG: line 10 at offset 8: stored again (first at offset 0); converted back, this line replaces "
         "the earlier one: renumber one of the two to keep both\n"
         "lexilist: no listing converts back to exactly the bytes of TWICE.IMG, as the reports above say\n";
-    const std::string lines = "lexilist: --lines takes A-B, A- or -B, line numbers from 0 to 65535 with A not "
+    const std::string lines = "lexilist: --lines takes A-B, A-, -B or N, line numbers from 0 to 65535 with A not "
                               "above B: --lines ";
     const CommandCase cases[] = {
         {"listed", {"IMG", "LIST.BAS", "KW.BIN"}, 0, "", one},
@@ -730,7 +730,9 @@ TEST(Lexilist, CommandLineAndFiles)
         {"strict, with escapes", {"--strict", "ODD.IMG", "LIST.BAS", "KW.BIN"}, 0, odd, "10 {#9A}\n"},
         {"a number twice", {"TWICE.IMG", "LIST.BAS", "KW.BIN"}, 0, twice, one + one},
         {"strict, a number twice", {"--strict", "TWICE.IMG", "LIST.BAS", "KW.BIN"}, 3, twice, one + one},
-        {"lines without a range", {"--lines", "10", "IMG", "LIST.BAS"}, 2, lines + "10\n" + Usage, OldListing},
+        {"one line", {"--lines", "10", "IMG", "LIST.BAS", "KW.BIN"}, 0, "", one},
+        {"one line that the image doesn't hold", {"--lines", "20", "IMG", "LIST.BAS", "KW.BIN"}, 0, "", ""},
+        {"one line past 65535", {"--lines", "65536", "IMG", "LIST.BAS"}, 2, lines + "65536\n" + Usage, OldListing},
         {"lines backwards", {"--lines", "20-10", "IMG", "LIST.BAS"}, 2, lines + "20-10\n" + Usage, OldListing},
         {"lines past 65535", {"--lines", "1-65536", "IMG", "LIST.BAS"}, 2, lines + "1-65536\n" + Usage,
          OldListing},
