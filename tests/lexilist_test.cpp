@@ -275,6 +275,52 @@ TEST(ListImage, ReportsNameTheLineAndOffset)
     }
 }
 
+// Records of the text A numbered 10, 20, 30 ..., each linked as if the
+// image were loaded at its address.
+std::string LinkedFor(const std::vector<unsigned> &addresses)
+{
+    std::string image;
+    for (size_t k = 0; k < addresses.size(); k++)
+        image += ImageOf({{static_cast<unsigned>(10 * (k + 1)), "A"}},
+                         addresses[k] + static_cast<unsigned>(image.size()));
+    return image;
+}
+
+// The address the links are for: the one that most of them agree with, a
+// tie going to 0x8001 if it is among them, else to the lowest; every link
+// for another is wrong.
+TEST(ListImage, FindsTheAddressTheLinksAgreeOn)
+{
+    const struct {
+        const char *name;
+        std::vector<unsigned> addresses;
+        const char *reports;   // another address and how many agree, then the lines with a wrong link
+    } cases[] = {
+        {"all for 0x8001", {0x8001, 0x8001}, ""},
+        {"most for 0x4001, 0x0801 lower", {0x4001, 0x0801, 0x4001}, "0x4001 (2 of the 3 records agree) line 20"},
+        {"most for 0x0801, 0x8001 among the others", {0x0801, 0x8001, 0x0801},
+         "0x0801 (2 of the 3 records agree) line 20"},
+        {"a tie of 0x8001 and two others", {0x4001, 0x4001, 0x8001, 0x8001, 0x0801, 0x0801},
+         "line 10 line 20 line 50 line 60"},
+        {"a tie without 0x8001, the lowest last", {0x4001, 0x4001, 0x0801, 0x0801},
+         "0x0801 (2 of the 4 records agree) line 10 line 20"},
+        {"a tie without 0x8001, the lowest first", {0x0801, 0x4001}, "0x0801 (1 of the 2 records agree) line 20"},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        std::string reports;
+        for (const Report &report : List(LinkedFor(test.addresses), SmallTable()).reports) {
+            const std::string &text = report.text;
+            size_t address = text.find("loading at ") + 11, agree = text.find(')') + 1;
+            std::string said = report.finding == Finding::LoadAddress ? text.substr(address, agree - address)
+                               : report.finding == Finding::WrongLink ? text.substr(0, text.find(" at offset"))
+                                                                      : text;
+            reports += (reports.empty() ? "" : " ") + said;
+        }
+        EXPECT_EQ(reports, test.reports);
+    }
+}
+
 // Past a screenful, one report of the kind at its first place, with the
 // count; the tokens without a keyword always in one.
 TEST(ListImage, SumsUpManyReportsOfAKind)
@@ -476,7 +522,8 @@ TEST(ListImage, ListsTheLinesAsked)
 // without deletion lines 0 or lines of bytes after the program.
 TEST(ListImage, GivesTheLinesItWrites)
 {
-    const std::string image = ImageOf({{10, FromHex("80 20 31")}, {30, "C"}, {25, FromHex("9A")}}) + FromHex("00 00 41");
+    const std::string image =
+        ImageOf({{10, FromHex("80 20 31")}, {30, "C"}, {25, FromHex("9A")}}) + FromHex("00 00 41");
     const struct {
         const char *name;
         View view;
