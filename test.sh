@@ -2,8 +2,8 @@
 # test.sh - installs what is missing, builds, and runs every test and check:
 # the suite, the suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # the DOS comparison under DOSBox, the Windows comparison under Wine, the
-# installation and package tests, the manual pages and short runs of both
-# fuzz targets.
+# installation and package tests, the manual pages and short runs of the
+# three fuzz targets.
 set -e
 cd "$(dirname "$0")"
 scripts/install-missing.sh $(cat scripts/packages.txt)
