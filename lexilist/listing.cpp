@@ -110,8 +110,7 @@ private:
         bool spaced = true;
         const std::vector<Stretch> &stretches = Read(record, number, spaced);
         for (const Stretch &stretch : stretches)
-            listing_.escaped = listing_.escaped || stretch.text.empty()
-                               || stretch.escapes != 0;
+            listing_.escaped = listing_.escaped || stretch.text.empty() || stretch.escapes != 0;
         if (options_.view == View::Records) {
             listing_.text += RecordRow(record) + "\n";
             return;

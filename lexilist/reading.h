@@ -45,7 +45,7 @@ struct Joined {
     Head head;
 };
 
-// Reads one record's text after the other with the table: each holds its
+// Reads one record's text after the other with the table, keeping its
 // buffers from one to the next.
 class TextReader {
 public:
