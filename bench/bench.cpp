@@ -1,5 +1,7 @@
 /* bench.cpp - the benchmark: generates the listings, times lexicrunch on them
- * beside cat and zmakebas and prints the table; bench/run.sh builds and runs it.
+ * beside cat and zmakebas and prints the table, then the instructions that
+ * lexicrunch takes and lexilist takes to list the images back; bench/run.sh
+ * builds and runs it.
  *
  *   bench BUILD WORKDIR ROUNDS   writes the listings into WORKDIR, checks that
  *                                each converts, and prints the table
@@ -650,6 +652,7 @@ void PrintRows(const std::vector<Row> &rows)
 int Benchmark(const std::string &build, const std::string &work, int rounds)
 {
     const std::string lexicrunch = build + "/lexicrunch";
+    const std::string lexilist = build + "/lexilist/lexilist";
     const std::string keywords = build + "/keywords.bin";
     mkdir(work.c_str(), 0777);
     if (chdir(work.c_str()) != 0)
@@ -734,6 +737,19 @@ int Benchmark(const std::string &build, const std::string &work, int rounds)
     std::printf("Instructions, lexicrunch peer: %llu\n",
                 Instructions(convert("peer", "peer.bin"), outFile).first);
     std::printf("Instructions, cat rising: %llu\n", Instructions({cat, "rising.txt"}, outFile).first);
+    // lexilist lists each image back: its instructions a listing line, beside lexicrunch's a line.
+    auto lines = [](const std::string &text) {
+        return static_cast<double>(std::count(text.begin(), text.end(), '\n'));
+    };
+    const double perLine = static_cast<double>(total) / lines(rising);
+    std::printf("Instructions a line, lexicrunch rising: %.0f\n", perLine);
+    for (const char *name : {"rising", "patched", "shuffled", "retyped"}) {
+        const std::string image = std::string(name) + ".img", listing = std::string(name) + ".list";
+        unsigned long long count = Instructions({lexilist, image, listing, keywords}, outFile).first;
+        double listed = static_cast<double>(count) / lines(ReadFile(listing));
+        std::printf("Instructions, lexilist %s image: %llu, %.0f a listing line (%.2fx lexicrunch's)\n", name, count,
+                    listed, listed / perLine);
+    }
     return 0;
 }
 

@@ -1,16 +1,25 @@
-// table.cpp - a keyword file as the companion tools take it
+// table.cpp - a keyword file as the converter's table, for the companion tools
 #include "companion/table.h"
 
-#include <filesystem>
+#include <algorithm>
 
 #include "assembler/assembler.h"
-#include "companion/files.h"
-#include "driver/driver.h"
+#include "companion/text.h"
 #include "keywords/keywords.h"
+#include "platform/chars.h"
 
 CrunchingTable::CrunchingTable(const std::string &keywords) : bytes_(keywords.begin(), keywords.end())
 {
     CrunchWith(bytes_.empty() ? nullptr : bytes_.data(), static_cast<unsigned>(bytes_.size()));
+    ReadKeywords();
+    for (unsigned token = 0; token < 0x80; token++)
+        twoByteTokens_ = twoByteTokens_ || listable_[token];
+    size_t run = 0;
+    for (Byte b : bytes_) {
+        run = b & StartBit ? 1 : run + 1;
+        window_ = std::max(window_, run + 1);
+    }
+    window_ = std::min<size_t>(window_, LineMax + 1);
 }
 
 CrunchingTable::~CrunchingTable()
@@ -18,45 +27,68 @@ CrunchingTable::~CrunchingTable()
     CrunchWith(nullptr, 0);
 }
 
-std::string RefusedKeywordFile(const std::string &name, const std::string &keywords)
+const std::string *CrunchingTable::Keyword(unsigned token) const
 {
-    if (keywords.empty())
-        return "the keyword file " + name + " is empty: it holds no keyword table, and lexicrunch "
-               "refuses it with status 7";
-    CrunchingTable table(keywords);
-    unsigned fault = KeywordTableFault();
-    if (fault != TableSound)
-        return "the keyword file " + name + " holds " +
-               (fault == TooManyEntries ? "more than 255 keywords" : "no keyword table") + ": " +
-               TableFaultReason(fault) + "; lexicrunch refuses it with status " +
-               std::to_string(KeywordTableStatus());
-    DWord line, column;
-    if (FindLineBreak(&line, &column) < keywords.size())
-        Warn(name + ":" + std::to_string(line) + ":" + std::to_string(column),
-             "a line break in the keyword file: it looks like a keyword list, which lexikeys compiles "
-             "into a keyword file");
-    return "";
+    return listable_[token] ? &keywords_[token] : nullptr;
 }
 
-std::string ReadKeywordFile(const Tool &tool, const char *named, const char *done, KeywordInput &file)
+void CrunchingTable::SpellInLowerCase()
 {
-    file.name = named != nullptr ? named : DefaultKeywords;
-    std::error_code unknown;   // a name that can't be looked at is read, and fails as unreadable
-    std::string role = "the keyword file ";
-    if (named == nullptr && !std::filesystem::exists(file.name, unknown) && !unknown) {
-        const char *variable = EnvironmentValue(KeywordsVariable);
-        if (variable == nullptr || *variable == 0) {
-            Warn(tool.name, NoDefaultKeywords ": " + std::string(done) + " without keywords; "
-                            FindingKeywords);
-            return "";
-        }
-        file.name = variable;
-        role = "the keyword file that " KeywordsVariable " names, ";
+    for (std::string &keyword : keywords_)
+        for (char &c : keyword)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c | CaseBit);
+}
+
+CrunchingTable::Token CrunchingTable::TokenAt(std::string_view bytes, size_t at) const
+{
+    if (ByteAt(bytes, at) == TwoByteMark && twoByteTokens_ && at + 1 < bytes.size() && ByteAt(bytes, at + 1) >= 0x80)
+        return {ByteAt(bytes, at + 1) & 0x7FU, 2};
+    return {ByteAt(bytes, at), 1};
+}
+
+bool CrunchingTable::OpensComment(unsigned token) const
+{
+    return token != 0 && (token == RemarkToken || token == ApostropheToken);
+}
+
+bool CrunchingTable::ColonFormAt(std::string_view bytes, size_t at) const
+{
+    if (RemarkToken == 0 || Keyword(RemarkToken) == nullptr || at + 2 >= bytes.size() || ByteAt(bytes, at) != Colon
+        || ByteAt(bytes, at + 1) != RemarkToken || ByteAt(bytes, at + 2) < 0x80)
+        return false;
+    const std::string *keyword = Keyword(TokenAt(bytes, at + 2).value);
+    return keyword != nullptr && static_cast<unsigned char>((*keyword)[0]) == Apostrophe;
+}
+
+// The keyword of each entry that a listing can hold, in one walk of the
+// table; entry 256, token 0x7F, is at best the end mark, and the entries
+// after it repeat tokens.
+void CrunchingTable::ReadKeywords()
+{
+    size_t start = 0, entry = 0;
+    for (size_t at = 0; at < bytes_.size() && entry < EntriesMax; at++) {
+        if (!(bytes_[at] & StartBit))
+            continue;
+        if (entry != 0)
+            ReadKeyword(entry, start, at);
+        entry++;
+        start = at;
     }
-    const std::string largest = std::string("any keyword file that ") + tool.name + " reads (16 MiB)";
-    std::string problem = ReadInput(role, file.name, {16 * 1024 * 1024, largest.c_str()}, file.bytes);
-    if (problem.empty())
-        problem = RefusedKeywordFile(file.name, file.bytes);
-    file.found = problem.empty();
-    return problem;
+}
+
+void CrunchingTable::ReadKeyword(size_t entry, size_t start, size_t end)
+{
+    unsigned token = TokenOfEntry(static_cast<unsigned>(entry));
+    if (token == 0 || end - start > KeywordSizeMax)
+        return;
+    std::string keyword;
+    for (size_t at = start; at < end; at++) {
+        unsigned c = bytes_[at] & 0x7FU;
+        if (!IsCharacter(c))
+            return;
+        keyword += static_cast<char>(c);
+    }
+    keywords_[token] = keyword;
+    listable_[token] = true;
 }

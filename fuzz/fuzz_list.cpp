@@ -13,10 +13,12 @@
 //   then        the keyword file's bytes, InputSeparator, the listing's or
 //               the image's bytes.
 //
-// A listing that converts gives an image, which must list with no report
-// that says it won't convert back, and with no escape when the listing's
-// lines held no {# (but for a table that makes images ambiguous). Any other bytes are
-// listed as an image, which must never crash or hang. Whatever image it is,
+// A keyword file that lexicrunch refuses is passed over: lexilist refuses
+// it too, before it lists anything. A listing that converts gives an image,
+// which must list with no report that says it won't convert back, and with
+// no escape when the listing's lines held no {# (but for a table that makes
+// images ambiguous). Any other bytes are listed as an image, which must never
+// crash or hang. Whatever image it is,
 // where no report says otherwise, lexicrunch --escapes of its listing must
 // give exactly its bytes (so two images never give one listing), plain
 // lexicrunch too when the listing holds no escape, and that image must list
@@ -84,6 +86,18 @@ FuzzOutcome Convert(const Input &input, const std::string &listing, bool escapes
     for (const Report &report : listed.reports)
         std::fprintf(stderr, "report: %s\n", report.text.c_str());
     std::abort();
+}
+
+// Whether lexicrunch refuses keywords as a keyword table: so does lexilist,
+// before it lists anything.
+bool Refused(const std::string &keywords)
+{
+    std::string table = keywords;
+    InstallKeywords(table.empty() ? nullptr : reinterpret_cast<Byte *>(&table[0]),
+                    static_cast<unsigned>(table.size()));
+    bool refused = !table.empty() && KeywordTableStatus() != 0;
+    InstallKeywords(nullptr, 0);
+    return refused;
 }
 
 // A keyword in entry 128 (token 0xFF) beside tokens of two bytes: 0xFF
@@ -191,6 +205,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 2)
         return 0;
     Input input = Read(data, size);
+    if (Refused(input.keywords))
+        return 0;
     std::string image = input.bytes;
     if (!input.image) {
         FuzzOutcome made = Convert(input, input.bytes, input.escapes);

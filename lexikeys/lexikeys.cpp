@@ -11,6 +11,7 @@
 #include "assembler/assembler.h"
 #include "companion/files.h"
 #include "companion/table.h"
+#include "companion/text.h"
 #include "companion/tool.h"
 #include "keywords/keywords.h"
 #include "platform/platform.h"
@@ -45,34 +46,19 @@ const Tool Lexikeys = {
     "is not written to a terminal.\n"};
 
 // Writes bytes as the whole of name; the status.
-int Written(const char *name, const std::string &bytes)
+int WriteFile(const char *name, const std::string &bytes)
 {
     std::string problem = WriteOutput(name, bytes);
     return problem.empty() ? 0 : Fail(Lexikeys, problem);
 }
 
-struct Refusal {
-    size_t line;          // or entry; 0 for none
-    size_t offset;        // in a keyword file
+// Why a keyword file is not written back as a list: at its entry (0 for
+// none) and offset.
+struct TableProblem {
+    size_t entry;
+    size_t offset;
     std::string reason;
 };
-
-std::vector<std::string> SplitLines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
 
 // What keeps a keyword out of the table, at its column (the first
 // character's is 1), and what to do about it in the list.
@@ -186,19 +172,19 @@ std::vector<ListProblem> Compile(std::string text, std::string &table)
 // when compiling the lines would not give the same bytes back. The file is
 // one that RefusedKeywordFile takes: it has a start byte and no more than
 // 255 keywords.
-bool Decompile(const std::string &table, std::vector<std::string> &lines, Refusal &refusal)
+bool Decompile(const std::string &table, std::vector<std::string> &lines, TableProblem &problem)
 {
     std::vector<size_t> starts;
     for (size_t at = 0; at < table.size(); at++)
         if (table[at] & EntryStart)
             starts.push_back(at);
     if (starts[0] != 0) {
-        refusal = {0, 0, "bytes before the first start byte, which belong to no entry"};
+        problem = {0, 0, "bytes before the first start byte, which belong to no entry"};
         return false;
     }
     size_t last = starts.back();
     if (last != table.size() - 1 || table[last] != EntryStart) {
-        refusal = {starts.size(), last, "the last entry is not the end mark, a lone 0x80"};
+        problem = {starts.size(), last, "the last entry is not the end mark, a lone 0x80"};
         return false;
     }
     for (size_t n = 1; n < starts.size(); n++) {
@@ -210,7 +196,7 @@ bool Decompile(const std::string &table, std::vector<std::string> &lines, Refusa
         entry[0] = static_cast<char>(entry[0] & ~EntryStart);
         std::vector<Problem> problems = ProblemsOf(entry, n);
         if (!problems.empty()) {
-            refusal = {n, starts[n - 1], problems[0].what};
+            problem = {n, starts[n - 1], problems[0].what};
             return false;
         }
         lines.push_back(entry);
@@ -297,12 +283,9 @@ void WarnAbout(const std::vector<std::string> &lines, const std::string &table, 
 bool ReadUnlessWritten(const char *read, const char *written, const Bound &bound,
                        std::string &bytes)
 {
-    if (SameFile(written, read)) {
-        Fail(Lexikeys, OutputName(written) + " is the same file as " + InputName(read) +
-                           "; refusing to overwrite it");
-        return false;
-    }
-    std::string problem = ReadInput("", read, bound, bytes);
+    std::string problem = RefusedOverwrite(written, read);
+    if (problem.empty())
+        problem = ReadInput("", read, bound, bytes);
     if (!problem.empty()) {
         Fail(Lexikeys, problem);
         return false;
@@ -329,7 +312,7 @@ int CompileList(const char *list, const char *keywordFile)
     if (!problems.empty())
         return 1;
     WarnAbout(SplitLines(text), table, place);
-    return Written(keywordFile, table);
+    return WriteFile(keywordFile, table);
 }
 
 int ListKeywordFile(const char *keywordFile, const char *list)
@@ -341,22 +324,22 @@ int ListKeywordFile(const char *keywordFile, const char *list)
     if (!refused.empty())
         return Fail(Lexikeys, refused);   // a file lexicrunch takes for none, and why
     std::vector<std::string> lines;
-    Refusal refusal;
-    if (!Decompile(table, lines, refusal)) {
+    TableProblem problem;
+    if (!Decompile(table, lines, problem)) {
         const std::string place = InputPlace(keywordFile);
-        if (refusal.line == 0)
-            std::fprintf(stderr, "%s: offset %zu: %s\n", place.c_str(), refusal.offset,
-                         refusal.reason.c_str());
+        if (problem.entry == 0)
+            std::fprintf(stderr, "%s: offset %zu: %s\n", place.c_str(), problem.offset,
+                         problem.reason.c_str());
         else
-            std::fprintf(stderr, "%s: entry %zu at offset %zu: %s\n", place.c_str(), refusal.line,
-                         refusal.offset, refusal.reason.c_str());
+            std::fprintf(stderr, "%s: entry %zu at offset %zu: %s\n", place.c_str(), problem.entry,
+                         problem.offset, problem.reason.c_str());
         return 1;
     }
     WarnAbout(lines, table, OutputPlace(list));
     std::string text;
     for (const std::string &line : lines)
         text += line + "\n";
-    return Written(list, text);
+    return WriteFile(list, text);
 }
 
 int Run(int argc, char **argv)

@@ -1,48 +1,15 @@
 // listing.h - a program image back to its listing, on bytes in memory
 #ifndef LEXILIST_LISTING_H
 #define LEXILIST_LISTING_H
+#include <cstddef>
 #include <string>
 #include <vector>
 
-// What the lister finds in an image, in two groups: after the first, the
-// listing converts back to the same bytes (with lexicrunch --escapes where it
-// holds escapes); after the second (from LineZero on), no listing does.
-enum class Finding {
-    OutOfOrder,         // a line behind one with a higher number: a deletion line 0 keeps it there
-    ControlByte,        // a byte 0x01 to 0x1F, written as an escape
-    ByteInString,       // a byte of 0x80 or more inside a string
-    ByteInComment,      // or inside a comment
-    NoKeyword,          // token values that no keyword of the table has: one report for them all
-    HiddenKeyword,      // a token whose keyword lexicrunch would not read back there
-    KeywordCharacters,  // characters that lexicrunch would read as a keyword
-    OpenString,         // a string without its closing quote
-    EscapeMark,         // a {# that lexicrunch --escapes would read as an escape
-    EmptyText,          // a text that is empty or nothing but spaces
-    LongLine,           // a token written as an escape to keep the line within LineMax characters
-    LineZero,           // line number 0, which lexicrunch refuses
-    Repeated,           // a line number stored again: converted back, the later line replaces the earlier
-    TextTooLong,        // a text of more than CrunchMax bytes
-    WrongLink,          // a link that doesn't fit the record lengths
-    LoadAddress,        // links for another address than BaseAddress
-    ZeroLink,           // a zero link that ends the program
-    CutShort,           // the file ends inside its last record
-    AfterEnd,           // bytes after that zero link
-    TooBig              // more than ProgramLimit bytes of lines
-};
-
-// True for the findings after which no listing converts back to the image.
-bool BreaksRoundTrip(Finding finding);
-
-struct Report {
-    Finding finding;
-    std::string text;   // one line, its place first, without its line feed
-};
+#include "lexilist/reports.h"
 
 enum class Refusal {
     None,
-    NotAnImage,         // the file is empty, or its first record isn't whole
-    NoKeywordTable,     // the keyword file holds none, as lexicrunch reads it
-    TooManyKeywords     // the keyword file has more than 256 start bytes
+    NotAnImage          // the file is empty, or its first record isn't whole
 };
 
 // What ListImage writes: the listing, every token in braces and every byte
@@ -74,10 +41,8 @@ struct Listing {
     bool escaped = false;          // the listing holds escapes: lexicrunch --escapes converts it back
 };
 
-// Reports of one kind past this many are summed up in one.
-const size_t ScreenLines = 20;
-
-// Lists image with the keyword file keywords. Only the lines from
+// Lists image with the keyword file keywords, empty or one that lexicrunch
+// takes (RefusedKeywordFile finds nothing in it). Only the lines from
 // options.first to options.last are listed, and only their reports made,
 // besides those about the image as a whole.
 Listing ListImage(const std::string &image, const std::string &keywords, const ListOptions &options);

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "companion/files.h"
-#include "companion/table.h"
 #include "companion/tool.h"
 #include "driver/driver.h"
 #include "lexilist/listing.h"
@@ -27,7 +26,7 @@ const Tool Lexilist = {
     "Options, anywhere among the names:\n"
     "  --strict     status 3 when no listing converts back to the image\n"
     "  --lower      keywords in lower case\n"
-    "  --lines A-B  only the lines A to B (A- from A on, -B up to B)\n"
+    "  --lines A-B  only the lines A to B (A- from A on, -B up to B, N line N)\n"
     "  --tokens     every token in braces, for reading only\n"
     "  --records    every record's bytes in hexadecimal, one line each\n"
     "  -h, --help   this text\n"
@@ -45,11 +44,16 @@ bool ReadLineNumber(const std::string &text, unsigned &number)
     return number <= 0xFFFF;
 }
 
-// A-B, A- or -B into first and last.
+// A-B, A-, -B or N (N-N) into first and last.
 bool ReadRange(const std::string &range, ListOptions &options)
 {
     size_t dash = range.find('-');
-    if (dash == std::string::npos || range.size() == 1)
+    if (dash == std::string::npos) {
+        bool read = ReadLineNumber(range, options.first);
+        options.last = options.first;
+        return read;
+    }
+    if (range.size() == 1)
         return false;
     std::string first = range.substr(0, dash), last = range.substr(dash + 1);
     options.first = 0;
@@ -68,7 +72,7 @@ std::string ReadOptions(const std::vector<Option> &given, ListOptions &options, 
         strict = strict || option.name == "--strict";
         options.lowerCase = options.lowerCase || option.name == "--lower";
         if (option.name == "--lines" && !ReadRange(option.value, options))
-            return "--lines takes A-B, A- or -B, line numbers from 0 to 65535 with A not above B: "
+            return "--lines takes A-B, A-, -B or N, line numbers from 0 to 65535 with A not above B: "
                    "--lines " + option.value;
     }
     if (tokens && records)
@@ -112,11 +116,15 @@ int Run(int argc, char **argv)
     const std::string &imageName = names[0], &listName = names[1];
 
     std::string image;
-    problem = ReadInput("", imageName, ImageMax, image);
+    problem = RefusedOverwrite(listName, imageName);
+    if (problem.empty())
+        problem = ReadInput("", imageName, ImageMax, image);
     if (!problem.empty())
         return Fail(Lexilist, problem);
     KeywordInput keywords;
     problem = ReadKeywordFile(Lexilist, names.size() == 3 ? names[2].c_str() : nullptr, "listed", keywords);
+    if (problem.empty() && keywords.found)
+        problem = RefusedOverwrite(listName, keywords.name);
     if (!problem.empty())
         return Fail(Lexilist, problem);
 
@@ -125,10 +133,6 @@ int Run(int argc, char **argv)
     Listing listing = ListImage(image, keywords.bytes, options);
     if (listing.refusal != Refusal::None)   // the keyword file passed ReadKeywordFile above
         return Fail(Lexilist, InputName(imageName) + " is not a program image: " + listing.why);
-    if (SameFile(listName.c_str(), imageName.c_str()))
-        return Fail(Lexilist, OutputName(listName) + " is the image file: it is not written over");
-    if (keywords.found && SameFile(listName.c_str(), keywords.name.c_str()))
-        return Fail(Lexilist, OutputName(listName) + " is the keyword file: it is not written over");
     Say(listing, options, imageName, listName);
     problem = WriteOutput(listName, listing.text);
     if (!problem.empty())

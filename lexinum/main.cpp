@@ -210,16 +210,16 @@ int Run(int argc, char **argv)
     if (unnumber && (Given(line, "--start") != nullptr || Given(line, "--step") != nullptr))
         return WrongCommandLine(Lexinum, "--unnumber writes no numbers: --start and --step go with "
                                          "the forward step or --renumber");
-    if (SameFile(names[1].c_str(), names[0].c_str()))
-        return Fail(Lexinum, OutputName(names[1]) + " is the same file as " + InputName(names[0]) +
-                                 "; refusing to overwrite it");
-
-    KeywordInput keywords;
-    std::string problem = ReadKeywordFile(Lexinum, names.size() == 3 ? names[2].c_str() : nullptr, "read", keywords);
+    std::string problem = RefusedOverwrite(names[1], names[0]);
     if (!problem.empty())
         return Fail(Lexinum, problem);
-    if (keywords.found && SameFile(names[1].c_str(), keywords.name.c_str()))
-        return Fail(Lexinum, OutputName(names[1]) + " is the keyword file: it is not written over");
+
+    KeywordInput keywords;
+    problem = ReadKeywordFile(Lexinum, names.size() == 3 ? names[2].c_str() : nullptr, "read", keywords);
+    if (problem.empty() && keywords.found)
+        problem = RefusedOverwrite(names[1], keywords.name);
+    if (!problem.empty())
+        return Fail(Lexinum, problem);
     if (backward)
         return Backward(line, keywords, escapes, numbering);
     return Forward(names[0], names[1], keywords.bytes, numbering);

@@ -326,7 +326,7 @@ TEST(Companions, KeywordFileFromTheVariable)
         {"lexilist, the variable's file a text", Lexilist, {"IMG", "OUT"}, text, 1, "",
          "lexilist: the keyword file LIST.TXT holds no keyword table: ", {}},
         {"lexilist, the variable's file as the output", Lexilist, {"IMG", "KW.BIN"}, named, 1, "",
-         "lexilist: KW.BIN is the keyword file: it is not written over\n", {}},
+         "lexilist: KW.BIN is the same file as KW.BIN; refusing to overwrite it\n", {}},
         {"lexilist, the variable empty", Lexilist, {"IMG", "-"}, empty, 0, "10 {#80} 1\n",
          "lexilist: warning: no keywords.bin here, and LEXICRUNCH_KEYWORDS is not set: listed without "
          "keywords; ", {}},
@@ -354,12 +354,11 @@ TEST(Companions, OutputIsAnInput)
         {"lexikeys, the list from standard input", Lexikeys, {"-", "LIST.TXT"}, InputFrom("LIST.TXT"), 1,
          "", "lexikeys: LIST.TXT is the same file as standard input; refusing to overwrite it\n", {}},
         {"lexilist, standard output on the image", Lexilist, {"IMG", "-", "KW.BIN"}, OutputOn("IMG"), 1, "",
-         "lexilist: standard output is the image file: it is not written over\n", {}},
-        {"lexilist, standard output on the keyword file", Lexilist, {"IMG", "-", "KW.BIN"},
-         OutputOn("KW.BIN"), 1, "", "lexilist: standard output is the keyword file: it is not written over\n",
-         {}},
+         "lexilist: standard output is the same file as IMG; refusing to overwrite it\n", {}},
+        {"lexilist, standard output on the keyword file", Lexilist, {"IMG", "-", "KW.BIN"}, OutputOn("KW.BIN"), 1,
+         "", "lexilist: standard output is the same file as KW.BIN; refusing to overwrite it\n", {}},
         {"lexilist, the image from standard input", Lexilist, {"-", "IMG", "KW.BIN"}, InputFrom("IMG"), 1,
-         "", "lexilist: IMG is the image file: it is not written over\n", {}},
+         "", "lexilist: IMG is the same file as standard input; refusing to overwrite it\n", {}},
     };
     for (const Case &test : cases)
         Check(test);

@@ -275,6 +275,52 @@ TEST(ListImage, ReportsNameTheLineAndOffset)
     }
 }
 
+// Records of the text A numbered 10, 20, 30 ..., each linked as if the
+// image were loaded at its address.
+std::string LinkedFor(const std::vector<unsigned> &addresses)
+{
+    std::string image;
+    for (size_t k = 0; k < addresses.size(); k++)
+        image += ImageOf({{static_cast<unsigned>(10 * (k + 1)), "A"}},
+                         addresses[k] + static_cast<unsigned>(image.size()));
+    return image;
+}
+
+// The address the links are for: the one that most of them agree with, a
+// tie going to 0x8001 if it is among them, else to the lowest; every link
+// for another is wrong.
+TEST(ListImage, FindsTheAddressTheLinksAgreeOn)
+{
+    const struct {
+        const char *name;
+        std::vector<unsigned> addresses;
+        const char *reports;   // another address and how many agree, then the lines with a wrong link
+    } cases[] = {
+        {"all for 0x8001", {0x8001, 0x8001}, ""},
+        {"most for 0x4001, 0x0801 lower", {0x4001, 0x0801, 0x4001}, "0x4001 (2 of the 3 records agree) line 20"},
+        {"most for 0x0801, 0x8001 among the others", {0x0801, 0x8001, 0x0801},
+         "0x0801 (2 of the 3 records agree) line 20"},
+        {"a tie of 0x8001 and two others", {0x4001, 0x4001, 0x8001, 0x8001, 0x0801, 0x0801},
+         "line 10 line 20 line 50 line 60"},
+        {"a tie without 0x8001, the lowest last", {0x4001, 0x4001, 0x0801, 0x0801},
+         "0x0801 (2 of the 4 records agree) line 10 line 20"},
+        {"a tie without 0x8001, the lowest first", {0x0801, 0x4001}, "0x0801 (1 of the 2 records agree) line 20"},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        std::string reports;
+        for (const Report &report : List(LinkedFor(test.addresses), SmallTable()).reports) {
+            const std::string &text = report.text;
+            size_t address = text.find("loading at ") + 11, agree = text.find(')') + 1;
+            std::string said = report.finding == Finding::LoadAddress ? text.substr(address, agree - address)
+                               : report.finding == Finding::WrongLink ? text.substr(0, text.find(" at offset"))
+                                                                      : text;
+            reports += (reports.empty() ? "" : " ") + said;
+        }
+        EXPECT_EQ(reports, test.reports);
+    }
+}
+
 // Past a screenful, one report of the kind at its first place, with the
 // count; the tokens without a keyword always in one.
 TEST(ListImage, SumsUpManyReportsOfAKind)
@@ -471,6 +517,37 @@ TEST(ListImage, ListsTheLinesAsked)
     }
 }
 
+// The lines as ListImage writes them: their numbers, their texts after the
+// number and its separator, their records' offsets; in the image's order,
+// without deletion lines 0 or lines of bytes after the program.
+TEST(ListImage, GivesTheLinesItWrites)
+{
+    const std::string image =
+        ImageOf({{10, FromHex("80 20 31")}, {30, "C"}, {25, FromHex("9A")}}) + FromHex("00 00 41");
+    const struct {
+        const char *name;
+        View view;
+        unsigned first, last;
+        const char *lines;   // number:text@offset, one after the other
+    } cases[] = {
+        {"listing", View::Listing, 0, 0xFFFF, "10:PRINT 1@0 30:C@8 25:{#9A}@14"},
+        {"tokens", View::Tokens, 0, 0xFFFF, "10:{PRINT} 1@0 30:C@8 25:{#9A}@14"},
+        {"some lines", View::Listing, 25, 30, "30:C@8 25:{#9A}@14"},
+        {"records", View::Records, 0, 0xFFFF, ""},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        ListOptions options = Options(test.view);
+        options.first = test.first;
+        options.last = test.last;
+        std::string lines;
+        for (const ListedLine &line : ListImage(image, SmallTable(), options).lines)
+            lines += (lines.empty() ? "" : " ") + std::to_string(line.number) + ":" + line.text + "@"
+                     + std::to_string(line.offset);
+        EXPECT_EQ(lines, test.lines);
+    }
+}
+
 TEST(ListImage, LineOf512Characters)
 {
     // K is a keyword of 100 characters: four of them and a string fill a
@@ -497,6 +574,11 @@ TEST(ListImage, LineOf512Characters)
         EXPECT_EQ(listing.text, test.listing);
         EXPECT_EQ(Kinds(listing), "");
         EXPECT_LE(listing.text.size(), 513u);
+        std::string text = test.listing.substr(2, test.listing.size() - 3);   // after 10, without the line feed
+        if (text[0] == ' ')
+            text.erase(0, 1);                                                  // the separator, where it fits
+        ASSERT_EQ(listing.lines.size(), 1u);
+        EXPECT_EQ(listing.lines[0].text, text);
     }
     // Six such keywords don't fit: one is written as an escape.
     Listing over = List(ImageOf({{10, FromHex("80 80 80 80 80 80 22 22")}}), table);
@@ -509,24 +591,18 @@ TEST(ListImage, RefusesWhatIsNoImage)
     const struct {
         const char *name;
         std::string image;
-        std::string keywords;
-        Refusal refusal;
         const char *why;
     } cases[] = {
-        {"empty file", "", SmallTable(), Refusal::NotAnImage, "the file is empty"},
-        {"a listing", "10 PRINT 1\n", SmallTable(), Refusal::NotAnImage,
-         "the first record has no zero byte: the file ends at offset 11 inside it"},
-        {"one byte but zero", "\x05", SmallTable(), Refusal::NotAnImage,
-         "the file ends at offset 1, inside the first record's header"},
-        {"header without text", FromHex("05 80 0A 00"), SmallTable(), Refusal::NotAnImage,
+        {"empty file", "", "the file is empty"},
+        {"a listing", "10 PRINT 1\n", "the first record has no zero byte: the file ends at offset 11 inside it"},
+        {"one byte but zero", "\x05", "the file ends at offset 1, inside the first record's header"},
+        {"header without text", FromHex("05 80 0A 00"),
          "the first record has no zero byte: the file ends at offset 4 inside it"},
-        {"257 start bytes", std::string(1, '\0'), std::string(257, '\x80'), Refusal::TooManyKeywords,
-         "it holds more than 255 keywords"},
     };
     for (const auto &test : cases) {
         SCOPED_TRACE(test.name);
-        Listing listing = List(test.image, test.keywords);
-        EXPECT_EQ(listing.refusal, test.refusal);
+        Listing listing = List(test.image, SmallTable());
+        EXPECT_EQ(listing.refusal, Refusal::NotAnImage);
         EXPECT_EQ(listing.why, test.why);
         EXPECT_EQ(listing.text, "");
     }
@@ -687,7 +763,7 @@ TEST(Lexilist, CommandLineAndFiles)
         "TWICE.IMG: line 10 at offset 8: stored again (first at offset 0); converted back, this line replaces "
         "the earlier one: renumber one of the two to keep both\n"
         "lexilist: no listing converts back to exactly the bytes of TWICE.IMG, as the reports above say\n";
-    const std::string lines = "lexilist: --lines takes A-B, A- or -B, line numbers from 0 to 65535 with A not "
+    const std::string lines = "lexilist: --lines takes A-B, A-, -B or N, line numbers from 0 to 65535 with A not "
                               "above B: --lines ";
     const CommandCase cases[] = {
         {"listed", {"IMG", "LIST.BAS", "KW.BIN"}, 0, "", one},
@@ -703,7 +779,9 @@ TEST(Lexilist, CommandLineAndFiles)
         {"strict, with escapes", {"--strict", "ODD.IMG", "LIST.BAS", "KW.BIN"}, 0, odd, "10 {#9A}\n"},
         {"a number twice", {"TWICE.IMG", "LIST.BAS", "KW.BIN"}, 0, twice, one + one},
         {"strict, a number twice", {"--strict", "TWICE.IMG", "LIST.BAS", "KW.BIN"}, 3, twice, one + one},
-        {"lines without a range", {"--lines", "10", "IMG", "LIST.BAS"}, 2, lines + "10\n" + Usage, OldListing},
+        {"one line", {"--lines", "10", "IMG", "LIST.BAS", "KW.BIN"}, 0, "", one},
+        {"one line that the image doesn't hold", {"--lines", "20", "IMG", "LIST.BAS", "KW.BIN"}, 0, "", ""},
+        {"one line past 65535", {"--lines", "65536", "IMG", "LIST.BAS"}, 2, lines + "65536\n" + Usage, OldListing},
         {"lines backwards", {"--lines", "20-10", "IMG", "LIST.BAS"}, 2, lines + "20-10\n" + Usage, OldListing},
         {"lines past 65535", {"--lines", "1-65536", "IMG", "LIST.BAS"}, 2, lines + "1-65536\n" + Usage,
          OldListing},
@@ -734,13 +812,13 @@ TEST(Lexilist, CommandLineAndFiles)
          "set, where a table holds 255 keywords and its end mark; lexicrunch refuses it with status 19\n",
          OldListing},
         {"listing over the image", {"IMG", "./IMG", "KW.BIN"}, 1,
-         "lexilist: ./IMG is the image file: it is not written over\n", OldListing},
+         "lexilist: ./IMG is the same file as IMG; refusing to overwrite it\n", OldListing},
         {"listing over the image by a link", {"IMG", "LINK", "KW.BIN"}, 1,
-         "lexilist: LINK is the image file: it is not written over\n", OldListing},
+         "lexilist: LINK is the same file as IMG; refusing to overwrite it\n", OldListing},
         {"listing over the keyword file", {"IMG", "KWLINK", "KW.BIN"}, 1,
-         "lexilist: KWLINK is the keyword file: it is not written over\n", OldListing},
+         "lexilist: KWLINK is the same file as KW.BIN; refusing to overwrite it\n", OldListing},
         {"listing over the default keyword file", {"IMG", "keywords.bin"}, 1,
-         "lexilist: keywords.bin is the keyword file: it is not written over\n", OldListing},
+         "lexilist: keywords.bin is the same file as keywords.bin; refusing to overwrite it\n", OldListing},
         {"listing in a missing folder", {"IMG", "NODIR/LIST.BAS", "KW.BIN"}, 1,
          "lexilist: can't write NODIR/LIST.BAS: ", OldListing},
     };

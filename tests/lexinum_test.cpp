@@ -555,7 +555,7 @@ TEST(Lexinum, CommandLineAndFiles)
         {"the output is the source", {"S.TXT", "S.TXT", "KW.BIN"}, "", 1, "",
          "lexinum: S.TXT is the same file as S.TXT; refusing to overwrite it\n", nullptr},
         {"the output is the keyword file", {"S.TXT", "KW.BIN", "KW.BIN"}, "", 1, "",
-         "lexinum: KW.BIN is the keyword file: it is not written over\n", nullptr},
+         "lexinum: KW.BIN is the same file as KW.BIN; refusing to overwrite it\n", nullptr},
     });
 }
 

@@ -384,9 +384,10 @@ TEST(WindowsFiles, SameFileByAnotherDrive)
         {"lexikeys, the list", Lexikeys, {"Y:\\LIST.TXT", z + "LIST.TXT"}, 1, "the same file"},
         {"lexikeys --list, the keyword file", Lexikeys, {"--list", "Y:\\KW.BIN", z + "KW.BIN"}, 1,
          "the same file"},
-        {"lexilist, the image", Lexilist, {"Y:\\IMG", z + "IMG", "Y:\\KW.BIN"}, 1, "is the image file"},
+        {"lexilist, the image", Lexilist, {"Y:\\IMG", z + "IMG", "Y:\\KW.BIN"}, 1,
+         "is the same file as Y:\\IMG; refusing to overwrite it"},
         {"lexilist, the keyword file", Lexilist, {"Y:\\IMG", z + "KW.BIN", "Y:\\KW.BIN"}, 1,
-         "is the keyword file"},
+         "is the same file as Y:\\KW.BIN; refusing to overwrite it"},
     };
     const std::map<std::string, std::string> before = FilesIn(dir.Path());
     for (const auto &test : cases) {
