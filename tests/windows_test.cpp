@@ -27,8 +27,9 @@ const std::string Probe = Build + "/samefile_probe.exe";
 
 // Wine in a prefix of the build's own, silent, with no display and without
 // the .NET and HTML engines that a new prefix would offer to fetch. One
-// wineserver, kept running from the first case to the last, serves every
-// start, which then takes some 40 ms.
+// wineserver, kept running from the first case to the last (it waits five
+// minutes for the next start, far more than any pause between cases), serves
+// every start, which then takes some 40 ms.
 class WineSession : public ::testing::Environment {
 public:
     void SetUp() override
@@ -47,7 +48,7 @@ public:
         // The first start brings up Wine's own services, which would keep a
         // test's output pipe open for as long as the server runs.
         std::system("wineserver --kill 2>/dev/null; wineserver --wait");
-        if (std::system("wineserver --persistent=30 && wine cmd /c exit >/dev/null 2>&1") != 0)
+        if (std::system("wineserver --persistent=300 && wine cmd /c exit >/dev/null 2>&1") != 0)
             ADD_FAILURE() << "can't start the wineserver that every case uses";
     }
 
@@ -57,11 +58,19 @@ public:
 const ::testing::Environment *const Session =
     ::testing::AddGlobalTestEnvironment(new WineSession);
 
+// The program under Wine. Every program says something when it fails, so a
+// status of 1 with nothing said is Wine's own start failing, as it now and
+// then does on a loaded machine: that start is made once more.
 RunResult RunUnderWine(const std::string &program, const std::string &dir,
                        std::vector<std::string> args, const RunSetup &setup = {})
 {
     args.insert(args.begin(), program);
-    return RunProgram(WINE_PATH, dir, args, setup);
+    RunResult got = RunProgram(WINE_PATH, dir, args, setup);
+    if (got.status == 1 && got.output.empty() && got.errors.empty()) {
+        std::fprintf(stderr, "Wine did not start %s; starting it again\n", program.c_str());
+        got = RunProgram(WINE_PATH, dir, args, setup);
+    }
+    return got;
 }
 
 // path as Wine's drive Z:, the root folder, names it.
