@@ -232,6 +232,17 @@ unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth
     return count;
 }
 
+unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth)
+{
+    unsigned int at = FindHighByte(from, count, nth);
+    if (at == count)
+        return 0;
+    unsigned int end = at + 1;
+    while (end < count && from[end] < 0x80)
+        end++;
+    return end - at;
+}
+
 unsigned int FindEntry(const Byte *from, unsigned int count, const char *text)
 {
     auto capital = [](unsigned int c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; };

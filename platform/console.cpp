@@ -338,6 +338,18 @@ unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth
     return count;
 }
 
+unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth)
+{
+    unsigned int at, end;
+
+    at = FindHighByte(from, count, nth);
+    if (at == count)
+        return 0;
+    for (end = at + 1; end < count && from[end] < 0x80U; end++)
+        ;
+    return end - at;
+}
+
 static unsigned int Capital(unsigned int c)
 {
     return c >= 0x61U && c <= 0x7AU ? c - 0x20U : c;

@@ -557,6 +557,43 @@ high_done:
 #endif
 }
 
+unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth)
+/* FindHighByte finds the high byte; then lodsb walks on from it while cx
+   counts down the bytes after it, up to the next high byte or the end. dx
+   holds the bytes from it to the end: the run, less what cx has left. */
+{
+#ifdef __BCC__
+#asm
+    mov  bx,sp
+    push si
+    push [bx+6]
+    push [bx+4]
+    push [bx+2]
+    call _FindHighByte
+    pop  si
+    pop  cx
+    pop  dx
+    sub  cx,ax
+    mov  dx,cx
+    jcxz run_done
+    add  si,ax
+    inc  si
+    dec  cx
+    jcxz run_done
+run_byte:
+    lodsb
+    test al,al
+    js   run_high
+    loop run_byte
+run_high:
+    sub  dx,cx
+run_done:
+    mov  ax,dx
+    pop  si
+#endasm
+#endif
+}
+
 unsigned int FindEntry(const Byte *from, unsigned int count, const char *text)
 /* repne scasb finds each entry that begins with the byte sought, kept in ah;
    then scasb compares the text's next characters, from dx, with the entry,

@@ -76,6 +76,11 @@ unsigned int CountHighBytes(const Byte *from, unsigned int count);
 unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth);
 /* Offset of the nth of the count bytes at from that have bit 7 set, the
    first being nth 1; count when fewer than nth have it, and for nth 0. */
+unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth);
+/* Number of bytes from the nth of the count bytes at from that have bit 7
+   set, as FindHighByte counts them, up to the next such byte or to count:
+   that byte and the bytes below 0x80 after it. 0 when fewer than nth have
+   bit 7 set, and for nth 0. */
 unsigned int FindEntry(const Byte *from, unsigned int count, const char *text);
 /* An entry is a byte from 0x80 and the bytes below 0x80 after it. Offset of
    the first entry among the count bytes at from whose byte from 0x80 is

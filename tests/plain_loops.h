@@ -46,6 +46,19 @@ static unsigned int NthHigh(const Byte *from, unsigned int count, unsigned int n
     return count;
 }
 
+static unsigned int NthRun(const Byte *from, unsigned int count, unsigned int nth)
+/* From the nth high byte up to the next or the count; 0 without it. */
+{
+    unsigned int k, end;
+
+    k = NthHigh(from, count, nth);
+    if (k == count)
+        return 0;
+    for (end = k + 1; end < count && (from[end] & 0x80U) == 0; end++)
+        ;
+    return end - k;
+}
+
 static unsigned int SkipBelow(const Byte *from, unsigned int count, unsigned int key,
                               unsigned int *last)
 /* Records of a four-byte head whose last two bytes are the key, then a text

@@ -62,9 +62,12 @@ TEST(Primitives, CountsAndFindsHighBytes)
         std::vector<Byte> block(table.begin(), table.begin() + count);
         SCOPED_TRACE(testing::Message() << "count " << count);
         EXPECT_EQ(CountHighBytes(block.data(), count), HighBits(block.data(), count));
-        for (unsigned nth = 0; nth <= HighBits(block.data(), count) + 1; nth++)
+        for (unsigned nth = 0; nth <= HighBits(block.data(), count) + 1; nth++) {
             EXPECT_EQ(FindHighByte(block.data(), count, nth), NthHigh(block.data(), count, nth))
                 << "nth " << nth;
+            EXPECT_EQ(HighByteRun(block.data(), count, nth), NthRun(block.data(), count, nth))
+                << "nth " << nth;
+        }
     }
 }
 
@@ -115,9 +118,12 @@ TEST(Primitives, CountsAndFindsHighBytesOfEveryValue)
         unsigned count = static_cast<unsigned>(block.size()), high = HighBits(block.data(), count);
         SCOPED_TRACE(testing::Message() << "round " << round << ", count " << count);
         EXPECT_EQ(CountHighBytes(block.data(), count), high);
-        for (unsigned nth = 0; nth <= high + 1; nth++)
+        for (unsigned nth = 0; nth <= high + 1; nth++) {
             EXPECT_EQ(FindHighByte(block.data(), count, nth), NthHigh(block.data(), count, nth))
                 << "nth " << nth;
+            EXPECT_EQ(HighByteRun(block.data(), count, nth), NthRun(block.data(), count, nth))
+                << "nth " << nth;
+        }
     }
 }
 

@@ -68,6 +68,21 @@ static void FindsEveryByteValue(void)
     }
 }
 
+static void CheckRun(unsigned int start, unsigned int count, unsigned int nth, unsigned int round)
+/* HighByteRun with the bytes past the block low, which a run that went on
+   past count would take in, then high, as they were. */
+{
+    unsigned int expected, pass, k;
+
+    expected = NthRun(Block + start, count, nth);
+    for (pass = 0; pass < 2; pass++) {
+        for (k = start + count; k < start + count + 40U; k++)
+            Block[k] = (Byte)(pass == 0 ? 0x41U : 0xFFU);
+        Check(HighByteRun(Block + start, count, nth) == expected,
+              "HighByteRun: round %u, count %u, nth %u", round, count, nth);
+    }
+}
+
 static void CountsHighBytes(void)
 /* Start bytes at irregular places, as in a keyword table, then every byte
    high; the bytes past each block are all high, and blocks start at even
@@ -85,16 +100,19 @@ static void CountsHighBytes(void)
                 high = HighBits(Block + start, count);
                 Check(CountHighBytes(Block + start, count) == high,
                       "CountHighBytes: start %u, count %u (%u)", start, count, high);
-                for (nth = 0; nth <= high + 1; nth++)
+                for (nth = 0; nth <= high + 1; nth++) {
                     Check(FindHighByte(Block + start, count, nth) == NthHigh(Block + start, count, nth),
                           "FindHighByte: start %u, count %u, nth %u", start, count, nth);
+                    CheckRun(start, count, nth, round);
+                }
             }
 }
 
 static void CheckHighBytes(unsigned int start, unsigned int count, int every, const char *what,
                            unsigned int round)
-/* CountHighBytes, and FindHighByte for every nth from 0 to one past the
-   last, or for 0, 1, 2, the last two, one past them and four at random. */
+/* CountHighBytes, and FindHighByte and HighByteRun for every nth from 0 to
+   one past the last, or for 0, 1, 2, the last two, one past them and four
+   at random. */
 {
     static unsigned int picks[10];
     unsigned int high, p, picked;
@@ -103,9 +121,11 @@ static void CheckHighBytes(unsigned int start, unsigned int count, int every, co
     Check(CountHighBytes(Block + start, count) == high, what, round, count, high);
     picked = 0;
     if (every)
-        for (p = 0; p <= high + 1U; p++)
+        for (p = 0; p <= high + 1U; p++) {
             Check(FindHighByte(Block + start, count, p) == NthHigh(Block + start, count, p),
                   "FindHighByte: round %u, count %u, nth %u", round, count, p);
+            CheckRun(start, count, p, round);
+        }
     else {
         picks[picked++] = 0;
         picks[picked++] = 1;
@@ -116,10 +136,12 @@ static void CheckHighBytes(unsigned int start, unsigned int count, int every, co
         while (picked < 10U)
             picks[picked++] = 1U + RandomBelow(high + 1U);
     }
-    for (p = 0; p < picked; p++)
+    for (p = 0; p < picked; p++) {
         Check(FindHighByte(Block + start, count, picks[p]) ==
                   NthHigh(Block + start, count, picks[p]),
               "FindHighByte: round %u, count %u, nth %u", round, count, picks[p]);
+        CheckRun(start, count, picks[p], round);
+    }
 }
 
 static void CountsHighBytesOfEveryValue(void)
