@@ -287,6 +287,21 @@ unsigned int SkipRecordsBelow(const Byte *from, unsigned int count, unsigned int
     return at;
 }
 
+unsigned int LinkRecords(Byte *from, unsigned int count, unsigned int base)
+{
+    unsigned int at = 0;
+    while (count - at > 4 && (from[at + 2] != 0 || from[at + 3] != 0)) {
+        unsigned int text = at + 4, length = FindByte(from + text, count - text, 0);
+        if (length == count - text)
+            break;
+        unsigned int link = base + text + length + 1;
+        from[at] = static_cast<Byte>(link & 0xFF);
+        from[at + 1] = static_cast<Byte>(link >> 8 & 0xFF);
+        at = text + length + 1;
+    }
+    return at;
+}
+
 const char *ProgramPath(const char *argument0)
 {
     return argument0;

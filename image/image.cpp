@@ -374,20 +374,11 @@ int PutLine(DWord number, const Byte *text, DWord count)
 
 void LinkLines(DWord base)
 /* A link keeps 16 bits, so it is summed in the natural width, which has
-   them all. */
+   them all. Over the whole buffer, LinkRecords links the records that the
+   walk does: up to the end of the program or the first that runs past the
+   buffer. */
 {
-    unsigned int at, room, length, low, link;
-
-    low = LowHalf(base);
-    for (at = 0; NumberAt(at) != 0; at += 5U + length) {
-        room = LastStart - at;           /* bytes from the record's text on */
-        length = FindByte(ProgramBuffer + at + 4, room, 0U);
-        if (length == room)
-            break;                       /* the record runs past the buffer */
-        link = low + at + 5U + length;
-        ProgramBuffer[at] = (Byte)(link & 0xFFU);
-        (ProgramBuffer + 1)[at] = (Byte)(link >> 8 & 0xFFU);
-    }
+    LinkRecords(ProgramBuffer, ProgramBufferSize, LowHalf(base));
 }
 
 DWord GetProgramSize(void)

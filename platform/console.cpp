@@ -398,6 +398,22 @@ unsigned int SkipRecordsBelow(const Byte *from, unsigned int count, unsigned int
     return at;
 }
 
+unsigned int LinkRecords(Byte *from, unsigned int count, unsigned int base)
+{
+    unsigned int at, text, length, link;
+
+    for (at = 0; count - at >= 5U && (from[at + 2] | from[at + 3]) != 0; at = text + length + 1U) {
+        text = at + 4U;
+        length = FindByte(from + text, count - text, 0U);
+        if (length == count - text)
+            break;
+        link = base + text + length + 1U;
+        from[at] = (Byte)(link & 0xFFU);
+        from[at + 1] = (Byte)(link >> 8 & 0xFFU);
+    }
+    return at;
+}
+
 static FILE *Messages(void)
 {
     return MessagesToStandardError ? stderr : stdout;

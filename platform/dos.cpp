@@ -801,6 +801,46 @@ skip_done:
 #endif
 }
 
+unsigned int LinkRecords(Byte *from, unsigned int count, unsigned int base)
+/* di walks the records and cx counts the bytes left from it, less the five
+   that a record takes at least while it is walked; the search of each text
+   with repne scasb leaves cx for the next record. dx holds base less from,
+   so that di past a record, plus dx, is the link of the record in si; ax
+   stays 0, the byte sought and the key that ends the walk. */
+{
+#ifdef __BCC__
+#asm
+    strings_in
+    mov  cx,[bp+6]
+    mov  dx,[bp+8]
+    sub  dx,di
+    xor  ax,ax
+    cld
+link_record:
+    sub  cx,#5
+    jb   link_stop
+    cmp  [di+2],ax
+    je   link_stop
+    mov  si,di
+    add  di,#4
+    inc  cx
+    repne
+    scasb
+    jne  link_open
+    mov  bx,di
+    add  bx,dx
+    mov  [si],bx
+    jmp  link_record
+link_open:
+    mov  di,si
+link_stop:
+    mov  ax,di
+    sub  ax,[bp+4]
+    strings_out
+#endasm
+#endif
+}
+
 static void WriteError(const char *text)
 /* After the messages before it, when both reach one screen or file. */
 {

@@ -101,6 +101,11 @@ unsigned int SkipRecordsBelow(const Byte *from, unsigned int count, unsigned int
    first record whose key is 0, or key or more, or that does not end within
    the count bytes; *last gets the offset of the record in front of it, and
    keeps its value when that record is the first. */
+unsigned int LinkRecords(Byte *from, unsigned int count, unsigned int base);
+/* Records as for SkipRecordsBelow. Sets the first two bytes of every record
+   in front of the first whose key is 0 or that does not end within the
+   count bytes to base + the offset of the record after it, low byte first
+   (the low 16 bits of the sum); answers the offset of that first record. */
 
 /* Messages: standard output, or standard error once MessagesToErrors has
    been called, when standard output carries the image. */

@@ -78,6 +78,24 @@ static unsigned int SkipBelow(const Byte *from, unsigned int count, unsigned int
     }
 }
 
+static unsigned int LinkAll(Byte *from, unsigned int count, unsigned int base)
+/* The records as SkipBelow walks them, each linked to the one after it. */
+{
+    unsigned int at, end, link;
+
+    for (at = 0;; at = end + 1) {
+        if (count - at < 5 || (from[at + 2] == 0 && from[at + 3] == 0))
+            return at;
+        for (end = at + 4; end < count && from[end] != 0; end++)
+            ;
+        if (end == count)
+            return at;
+        link = base + end + 1;
+        from[at] = (Byte)(link & 0xFFU);
+        from[at + 1] = (Byte)(link >> 8 & 0xFFU);
+    }
+}
+
 static unsigned int Capital(unsigned int c)
 {
     return c >= 0x61U && c <= 0x7AU ? c - 0x20U : c;

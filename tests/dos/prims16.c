@@ -290,10 +290,26 @@ static unsigned int PutRecord(unsigned int at, unsigned int key, unsigned int le
     return at + 5 + length;
 }
 
+static void CheckLinks(unsigned int count, unsigned int base, const char *what, unsigned int a)
+/* LinkRecords on Block against LinkAll on a copy of it in Other: the answer,
+   and every byte up to past count. */
+{
+    unsigned int k, expected, answer;
+
+    for (k = 0; k < count + 8U; k++)
+        Other[k] = Block[k];
+    expected = LinkAll(Other, count, base);
+    answer = LinkRecords(Block, count, base);
+    for (k = 0; k < count + 8U && Block[k] == Other[k]; k++)
+        ;
+    Check(answer == expected && k == count + 8U, what, a, count, base);
+}
+
 static void SkipsRecords(void)
 /* Texts from one byte to past two 64-byte windows, keys with a zero high or
    low byte, and the records' ends at every place a block may stop; the
-   records go on past each block's end. */
+   records go on past each block's end. Linked too, from bases whose sums
+   carry into the high byte and past 0xFFFF. */
 {
     static unsigned int lengths[15] = { 1, 9, 59, 60, 61, 3, 64, 130, 2, 15, 16, 17, 5, 63, 1 };
     static unsigned int sought[7] = { 0, 1, 2, 0x100U, 0x101U, 0x780U, 0xFFFFU };
@@ -317,11 +333,15 @@ static void SkipsRecords(void)
             Check(last == expectedLast, "SkipRecordsBelow: count %u, key %u, last (%u)", count,
                   sought[s], expectedLast);
         }
+    for (count = 0; count <= size; count++) {
+        CheckLinks(count, 0x8001U, "LinkRecords: count %u of %u, base %u", count);
+        CheckLinks(count, 0xFFF0U, "LinkRecords: count %u of %u, base %u", count);
+    }
 }
 
 static void SkipsRandomRecords(void)
 /* Records whose keys and texts hold bytes of every kind, cut off at random,
-   with keys sought of every kind. */
+   with keys sought of every kind, linked from bases of every kind. */
 {
     unsigned int round, size, length, key, k, count, sought, last, expectedLast, expected;
 
@@ -342,6 +362,8 @@ static void SkipsRandomRecords(void)
               "SkipRecordsBelow: random round %u, count %u, key %u", round, count, sought);
         Check(last == expectedLast, "SkipRecordsBelow: random round %u, count %u, last (%u)", round,
               count, expectedLast);
+        CheckLinks(count, RandomByte() | RandomByte() << 8, "LinkRecords: random round %u, count %u, base %u",
+                   round);
     }
 }
 
