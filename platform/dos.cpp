@@ -465,15 +465,19 @@ count_done:
 #endif
 }
 
-unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth)
+unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth)
 /* Blocks of 64 bytes are passed over by their count while more than 16 high
    bytes are left to pass before the one sought, about what a block holds in
    a keyword table; the rest is walked a word a step, each word with a high
    byte counted in high_pair, one, then a second when both are high, so that
-   no block is counted and walked. Only
-   a block that holds more than all that are left is walked again, from its
-   start. dx holds the high bytes left to pass, less 16 while blocks are
-   counted. nth 0, taken as 65536, more than a segment holds, finds none. */
+   no block is counted and walked. Only a block that holds more than all
+   that are left is walked again, from its start. dx holds the high bytes
+   left to pass, less 16 while blocks are counted. nth 0, taken as 65536,
+   more than a segment holds, finds none. From the high byte found, lodsb
+   walks on while cx counts down the bytes after it, up to the next high
+   byte or the end; bx holds the bytes from it to the end, the run less what
+   cx has left. dx is left with the offset of the high byte found, or count,
+   which FindHighByte answers. */
 {
 #ifdef __BCC__
 #asm
@@ -532,7 +536,8 @@ high_next:
     loop high_word
 high_none:
     mov  bx,sp
-    mov  ax,[bx+6]
+    mov  dx,[bx+6]
+    xor  ax,ax
     jmp  high_done
 high_pair:
     sub  dx,#1
@@ -548,48 +553,41 @@ high_first:
     dec  si
 high_second:
     dec  si
-    mov  ax,si
     mov  bx,sp
-    sub  ax,[bx+4]
+    mov  dx,si
+    sub  dx,[bx+4]
+    mov  cx,[bx+6]
+    sub  cx,dx
+    mov  bx,cx
+    inc  si
+    dec  cx
+    jcxz run_end
+run_byte:
+    lodsb
+    test al,al
+    js   run_end
+    loop run_byte
+run_end:
+    sub  bx,cx
+    mov  ax,bx
 high_done:
     pop  si
 #endasm
 #endif
 }
 
-unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth)
-/* FindHighByte finds the high byte; then lodsb walks on from it while cx
-   counts down the bytes after it, up to the next high byte or the end. dx
-   holds the bytes from it to the end: the run, less what cx has left. */
+unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth)
+/* HighByteRun's walk, which leaves the offset in dx. */
 {
 #ifdef __BCC__
 #asm
     mov  bx,sp
-    push si
     push [bx+6]
     push [bx+4]
     push [bx+2]
-    call _FindHighByte
-    pop  si
-    pop  cx
-    pop  dx
-    sub  cx,ax
-    mov  dx,cx
-    jcxz run_done
-    add  si,ax
-    inc  si
-    dec  cx
-    jcxz run_done
-run_byte:
-    lodsb
-    test al,al
-    js   run_high
-    loop run_byte
-run_high:
-    sub  dx,cx
-run_done:
+    call _HighByteRun
+    add  sp,#6
     mov  ax,dx
-    pop  si
 #endasm
 #endif
 }
