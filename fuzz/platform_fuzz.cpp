@@ -225,6 +225,17 @@ unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth
     return count;
 }
 
+unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth)
+{
+    unsigned int at = FindHighByte(from, count, nth);
+    if (at == count)
+        return 0;
+    unsigned int end = at + 1;
+    while (end < count && from[end] < 0x80)
+        end++;
+    return end - at;
+}
+
 unsigned int FindEntry(const Byte *from, unsigned int count, const char *text)
 {
     auto capital = [](unsigned int c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; };
@@ -264,6 +275,21 @@ unsigned int SkipRecordsBelow(const Byte *from, unsigned int count, unsigned int
         if (stored == 0 || stored >= key || length == count - text)
             break;
         *last = at;
+        at = text + length + 1;
+    }
+    return at;
+}
+
+unsigned int LinkRecords(Byte *from, unsigned int count, unsigned int base)
+{
+    unsigned int at = 0;
+    while (count - at > 4 && (from[at + 2] != 0 || from[at + 3] != 0)) {
+        unsigned int text = at + 4, length = FindByte(from + text, count - text, 0);
+        if (length == count - text)
+            break;
+        unsigned int link = base + text + length + 1;
+        from[at] = static_cast<Byte>(link & 0xFF);
+        from[at + 1] = static_cast<Byte>(link >> 8 & 0xFF);
         at = text + length + 1;
     }
     return at;

@@ -34,9 +34,22 @@ static unsigned int Behind, BehindEnd;
 
 /* The number stored at the record position at, an unsigned int read three
    times; 0, the end of the program, when its two bytes do not both lie in
-   the buffer. A macro, since every walk asks it at every record. */
+   the buffer. A macro, since every walk asks it at every record; indexed
+   from ProgramBuffer + 3 and + 2, which the 16-bit compiler reads with the
+   offset at in one instruction each. */
 #define NumberAt(at) ((at) > LastStart ? 0U \
-                      : (unsigned int)ProgramBuffer[(at) + 2] | (unsigned int)ProgramBuffer[(at) + 3] << 8)
+                      : (unsigned int)(ProgramBuffer + 3)[at] << 8 | (unsigned int)(ProgramBuffer + 2)[at])
+
+/* A record holds the low 16 bits of a number, so only a number from 1 to
+   65535 can be held; the rest is worked out in the natural width, with no
+   32-bit arithmetic on the paths taken for every line. */
+#define HighHalf(value) ((unsigned int)((value) >> 16))
+#define LowHalf(value)  ((unsigned int)(value) & 0xFFFFU)
+#define MayBeHeld(number) (HighHalf(number) == 0 && LowHalf(number) != 0)
+
+/* Whether next, a number as NumberAt reads it, is above number or the end
+   of the program, which stands above every number. */
+#define AboveOrEnd(next, number) ((next) - 1U >= (number))
 
 static unsigned int RecordEnd(unsigned int at)
 /* Offset just past the zero byte that ends the record at at; NoRecord when
@@ -69,17 +82,20 @@ static DWord Offset(unsigned int at)
 
 #define Here() ((unsigned int)InsertPos)   /* the offset InsertPos holds */
 
-static void Shift(unsigned int from, unsigned int to, unsigned int end)
 /* Moves the bytes from from up to end so that they start at to. */
-{
-    MoveBytes(ProgramBuffer + to, ProgramBuffer + from, end - from);
-}
+#define Shift(from, to, end) MoveBytes(ProgramBuffer + (to), ProgramBuffer + (from), (end) - (from))
 
 static void ClearFrom(unsigned int at, unsigned int end)
 {
     if (at < end)
         ClearBytes(ProgramBuffer + at, end - at);
 }
+
+/* The empty link and the number of a record, low byte first. A macro, since
+   every line writes one. */
+#define WriteHeader(at, number) (ProgramBuffer[at] = 0, (ProgramBuffer + 1)[at] = 0, \
+                                 (ProgramBuffer + 2)[at] = (Byte)((number) & 0xFFU), \
+                                 (ProgramBuffer + 3)[at] = (Byte)((number) >> 8))
 
 static void OpenGap(unsigned int count)
 /* Moves the records from InsertPos on up by count bytes. */
@@ -118,55 +134,41 @@ static unsigned int LowerBound(unsigned int number, unsigned int *before)
     return at;
 }
 
-static int RisesTo(unsigned int at, unsigned int number)
 /* True when the record in front of the position at, if any, is known to hold
    less than number. */
-{
-    return at == 0 || (at == BehindEnd && NumberAt(Behind) < number);
-}
+#define RisesTo(at, number) ((at) == 0 || ((at) == BehindEnd && NumberAt(Behind) < (number)))
 
-static int HoldsNumber(unsigned int at, DWord number)
-{
-    return NumberAt(at) != 0 && (DWord)NumberAt(at) == number;
-}
+/* Whether the record at at holds number, which may be 0. */
+#define HoldsNumber(at, number) (NumberAt(at) == (number) && (number) != 0)
 
-static void NoteInsertion(DWord number, unsigned int at, unsigned int end, int replacing,
-                          DWord following)
-/* Keeps the numbers known to rise only when a record with this number, put
-   at at of a program that ends at end in front of the number following, is
-   appended above every number, put where the last search said it goes, or,
-   replacing nothing, put between a lower and a higher number. */
+static void NoteInsertion(unsigned int number, unsigned int at, unsigned int end, int replacing,
+                          unsigned int next)
+/* Keeps the numbers known to rise only when a record with the stored number
+   number, put at at of a program that ends at end in front of the number
+   next, is appended above every number, put where the last search said it
+   goes, or, replacing nothing, put between a lower and a higher number;
+   each asked only when the one before is not so. */
 {
-    unsigned int stored;
-    int          appended, whereSearched, betweenNeighbours;
+    int keeps;
 
-    stored = (unsigned int)(number & 0xFFFFUL);
-    appended = at == end && stored > Highest;
-    whereSearched = at == Bound && stored == BoundLine && following != (DWord)stored;
-    betweenNeighbours = !replacing && following > (DWord)stored && RisesTo(at, stored);
-    if (!appended && !whereSearched && !betweenNeighbours)
+    keeps = at == end && number > Highest;                                       /* appended */
+    keeps = keeps || (at == Bound && number == BoundLine && next != number);     /* where searched */
+    keeps = keeps || (!replacing && AboveOrEnd(next, number) && RisesTo(at, number));  /* between */
+    if (!keeps)
         Ascending = 0;
     Bound = NoRecord;
-    if (stored > Highest)
-        Highest = stored;
-}
-
-static void WriteHeader(unsigned int at, DWord number)
-{
-    unsigned int stored;
-
-    stored = (unsigned int)(number & 0xFFFFUL);
-    ProgramBuffer[at] = 0;
-    ProgramBuffer[at + 1] = 0;
-    ProgramBuffer[at + 2] = (Byte)(stored & 0xFFU);
-    ProgramBuffer[at + 3] = (Byte)(stored >> 8);
+    if (number > Highest)
+        Highest = number;
 }
 
 void InsertLineHeader(DWord number)
 {
-    NoteInsertion(number, Here(), ProgramEnd, 0, GetLineNumber());
+    unsigned int stored;
+
+    stored = LowHalf(number);
+    NoteInsertion(stored, Here(), ProgramEnd, 0, NumberAt(Here()));
     OpenGap(4U);
-    WriteHeader(Here(), number);
+    WriteHeader(Here(), stored);
     Behind = Here();
     InsertPos += 4;
 }
@@ -179,17 +181,12 @@ void InsertLineText(const Byte *text, DWord count)
     BehindEnd = Here();
 }
 
-static DWord LineNumberAt(unsigned int at)
+DWord GetLineNumber(void)
 {
     unsigned int stored;
 
-    stored = NumberAt(at);
+    stored = NumberAt(Here());
     return stored == 0 ? NoLine : (DWord)stored;
-}
-
-DWord GetLineNumber(void)
-{
-    return LineNumberAt(Here());
 }
 
 static unsigned int StepFrom(unsigned int at)
@@ -210,47 +207,58 @@ void NextLine(void)
 }
 
 void SkipLower(DWord number)
+/* Every number that a record holds is below one above 65535: SkipRecordsBelow
+   passes those below 65535, and StepFrom the rest. */
 {
-    unsigned int at, stored, before;
+    unsigned int at, stored, before, key;
+    int          above;
 
     at = Here();
+    if (NumberAt(at) == 0)
+        return;                          /* at the end of the program already */
+    above = HighHalf(number) != 0;
+    key = above ? 0xFFFFU : (unsigned int)number;
     before = NoRecord;
-    if (at <= LastStart)
-        at += SkipRecordsBelow(ProgramBuffer + at, LastStart - at,
-                               number > 0xFFFFUL ? 0xFFFFU : (unsigned int)number, &before);
+    at += SkipRecordsBelow(ProgramBuffer + at, LastStart - at, key, &before);
     if (before != NoRecord) {           /* as StepFrom leaves them */
         Behind = Here() + before;
         BehindEnd = at;
     }
-    while ((stored = NumberAt(at)) != 0 && (DWord)stored < number)
+    while ((stored = NumberAt(at)) != 0 && (above || stored < key))
         at = StepFrom(at);
     InsertPos = (DWord)at;
 }
 
+static unsigned int FindRecord(unsigned int number)
+/* The first record holding number, 1 to 65535, or NoRecord. */
+{
+    unsigned int at, before, stored;
+
+    if (number > Highest)
+        return NoRecord;
+    if (Ascending) {
+        at = LowerBound(number, &before);
+        return NumberAt(at) == number ? at : NoRecord;
+    }
+    for (at = 0; (stored = NumberAt(at)) != 0; at = NextRecord(at))
+        if (stored == number)
+            return at;
+    return NoRecord;
+}
+
 DWord FindLine(DWord number)
 {
-    unsigned int at, before;
-
-    if (number > (DWord)Highest)
-        return NoLine;
-    if (Ascending) {
-        at = LowerBound((unsigned int)number, &before);
-        return HoldsNumber(at, number) ? (DWord)at : NoLine;
-    }
-    for (at = 0; NumberAt(at) != 0; at = NextRecord(at))
-        if ((DWord)NumberAt(at) == number)
-            return (DWord)at;
-    return NoLine;
+    return MayBeHeld(number) ? Offset(FindRecord(LowHalf(number))) : NoLine;
 }
 
 DWord FindNearestLine(DWord number, DWord *found)
 {
     unsigned int at, best, stored, most, highest;
 
-    most = number > 0xFFFFUL ? 0xFFFFU : (unsigned int)number;  /* no record holds more */
+    most = HighHalf(number) != 0 ? 0xFFFFU : (unsigned int)number;  /* no record holds more */
     if (Ascending) {
         at = LowerBound(most, &best);
-        if (HoldsNumber(at, (DWord)most))
+        if (HoldsNumber(at, most))
             best = at;
     } else {
         best = NoRecord;
@@ -265,22 +273,19 @@ DWord FindNearestLine(DWord number, DWord *found)
     return Offset(best);
 }
 
-static unsigned int HeldAt(DWord number)
-/* The first record holding number, or NoRecord. */
+static unsigned int HeldAt(unsigned int number, unsigned int next)
+/* The first record holding number, 1 to 65535, or NoRecord; next is the
+   number at InsertPos, as NumberAt reads it. */
 {
-    DWord following;
-
-    if (Ascending && Bound != NoRecord && (DWord)BoundLine == number)
-        return HoldsNumber(Bound, number) ? Bound : NoRecord;
     if (Ascending) {
-        following = GetLineNumber();
-        if (following == number)
+        if (Bound != NoRecord && BoundLine == number)
+            return NumberAt(Bound) == number ? Bound : NoRecord;
+        if (next == number)
             return Here();               /* numbers rise, so it is the only one */
-        if (following > number && RisesTo(Here(), (unsigned int)number))
+        if (AboveOrEnd(next, number) && RisesTo(Here(), number))
             return NoRecord;             /* between a lower and a higher number */
     }
-    number = FindLine(number);
-    return number == NoLine ? NoRecord : (unsigned int)number;
+    return FindRecord(number);
 }
 
 static unsigned int RecordLength(unsigned int at)
@@ -299,7 +304,9 @@ void DeleteLine(DWord number)
 {
     unsigned int at, length;
 
-    at = HeldAt(number);
+    if (!MayBeHeld(number))
+        return;
+    at = HeldAt(LowHalf(number), NumberAt(Here()));
     if (at == NoRecord)
         return;
     length = RecordLength(at);
@@ -309,7 +316,7 @@ void DeleteLine(DWord number)
     ProgramEnd -= length;
     ClearFrom(ProgramEnd, ProgramEnd + length);
     Bound = at;                          /* what followed it is higher */
-    BoundLine = (unsigned int)number;
+    BoundLine = LowHalf(number);
     BehindEnd = NoRecord;
 }
 
@@ -319,39 +326,45 @@ int PutLine(DWord number, const Byte *text, DWord count)
    goes, or only the records between the two places and the rest by the
    difference in size. */
 {
-    unsigned int old, length, size, place, end, here;
+    unsigned int stored, here, next, old, length, kept, size, place, end;
 
-    old = HeldAt(number);
-    length = old == NoRecord ? 0 : RecordLength(old);
-    size = 4U + (unsigned int)count;
-    if ((DWord)(ProgramEnd - length) + (DWord)size > ProgramLimit)
-        return 0;
+    stored = LowHalf(number);
     here = Here();
+    next = NumberAt(here);               /* what follows the new record, unless it replaces that */
+    old = MayBeHeld(number) && stored <= Highest ? HeldAt(stored, next) : NoRecord;
+    length = old == NoRecord ? 0 : RecordLength(old);
+    end = ProgramEnd;
+    kept = end - length;                 /* the bytes of the program that stay */
+    if (HighHalf(count) != 0 || kept > ProgramLimit - 4U
+        || (unsigned int)count > ProgramLimit - 4U - kept)
+        return 0;
+    size = 4U + (unsigned int)count;
     place = here;                        /* where DeleteLine would leave InsertPos */
-    if (old != NoRecord) {
+    if (old == NoRecord) {
+        NoteInsertion(stored, place, end, 0, next);
+        if (here != end)
+            Shift(here, here + size, end);
+    } else {
         if (here >= old + length)
             place -= length;
         Bound = old;
-        BoundLine = (unsigned int)number;
-    }
-    end = ProgramEnd;
-    NoteInsertion(number, place, end - length, old != NoRecord,
-                  LineNumberAt(place == old ? old + length : here));
-    if (old == NoRecord) {
-        Shift(here, here + size, end);
-    } else if (place == old) {           /* the old record stood where the new one goes */
-        if (size != length)
+        BoundLine = stored;
+        NoteInsertion(stored, place, kept, 1, place == old ? NumberAt(old + length) : next);
+        if (place == old) {              /* the old record stood where the new one goes */
+            if (size != length)
+                Shift(old + length, old + size, end);
+        } else if (old < here) {         /* the records in between move down */
+            Shift(old + length, old, here);
+            Shift(here, place + size, end);
+        } else {                         /* the records in between move up */
             Shift(old + length, old + size, end);
-    } else if (old < here) {             /* the records in between move down */
-        Shift(old + length, old, here);
-        Shift(here, place + size, end);
-    } else {                             /* the records in between move up */
-        Shift(old + length, old + size, end);
-        Shift(here, here + size, old);
+            Shift(here, here + size, old);
+        }
+        if (length > size)
+            ClearBytes(ProgramBuffer + kept + size, length - size);
     }
-    ProgramEnd = end - length + size;
-    ClearFrom(ProgramEnd, end);
-    WriteHeader(place, number);
+    ProgramEnd = kept + size;
+    WriteHeader(place, stored);
     MoveBytes(ProgramBuffer + place + 4, text, (unsigned int)count);
     InsertPos = (DWord)(place + size);
     Behind = place;
@@ -361,28 +374,22 @@ int PutLine(DWord number, const Byte *text, DWord count)
 
 void LinkLines(DWord base)
 /* A link keeps 16 bits, so it is summed in the natural width, which has
-   them all. */
+   them all. Over the whole buffer, LinkRecords links the records that the
+   walk does: up to the end of the program or the first that runs past the
+   buffer. */
 {
-    unsigned int at, next, low, link;
-
-    low = (unsigned int)(base & 0xFFFFUL);
-    at = 0;
-    while (NumberAt(at) != 0) {
-        next = RecordEnd(at);
-        if (next == NoRecord)
-            break;
-        link = low + next;
-        ProgramBuffer[at] = (Byte)(link & 0xFFU);
-        ProgramBuffer[at + 1] = (Byte)(link >> 8 & 0xFFU);
-        at = next > LastStart ? NoRecord : next;
-    }
+    LinkRecords(ProgramBuffer, ProgramBufferSize, LowHalf(base));
 }
 
 DWord GetProgramSize(void)
+/* SkipRecordsBelow passes every record that holds less than 65535 and ends
+   in front of LastStart; the steps take the rest. */
 {
-    unsigned int at;
+    unsigned int at, before;
 
-    for (at = 0; NumberAt(at) != 0; at = NextRecord(at))
+    before = NoRecord;
+    for (at = SkipRecordsBelow(ProgramBuffer, LastStart, 0xFFFFU, &before); NumberAt(at) != 0;
+         at = NextRecord(at))
         ;
     if (at == NoRecord)
         return 0;

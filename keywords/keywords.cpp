@@ -13,13 +13,13 @@ unsigned int UpperCase(unsigned int c)
 Byte GetKeyword(const char *text)
 /* The platform's FindEntry walks to the first complete entry, as UpperCase
    compares; the entry's number, and so its token value, is counted only for
-   that one. */
+   that one. A first character of 0, the NUL, or from StartBit on equals no
+   keyword character: one comparison of it less 1 takes both. */
 {
-    unsigned int at, first;
+    unsigned int at;
 
-    first = (unsigned int)(Byte)text[0];
-    if (first == 0 || first >= StartBit)
-        return 0;                        /* no text, or one that equals no keyword character */
+    if ((unsigned int)(Byte)text[0] - 1U >= StartBit - 1U)
+        return 0;
     at = FindEntry(Keywordbuffer, KeywordbufferSize, text);
     if (at == KeywordbufferSize)
         return 0;
@@ -28,29 +28,20 @@ Byte GetKeyword(const char *text)
 
 Byte GetKeywordSize(unsigned int token)
 /* The entry is the one whose start byte brings the count of start bytes to
-   the token's distance from 0x7F; it ends before the next start byte. */
+   the token's distance from 0x7F, and HighByteRun walks to it and on to the
+   next start byte; 0x7F is reached before the first byte, and counted from
+   it. */
 {
-    const Byte  *table;
-    unsigned int size, passed, after, count;
+    unsigned int passed, size;
 
-    table = Keywordbuffer;
-    size = KeywordbufferSize;
     if (token > 0xFFU)
         return 0;                        /* no entry has such a value */
     passed = (token - 0x7FU) & 0xFFU;
-    after = 0;                           /* 0x7F: counted from the first byte */
-    if (passed != 0) {
-        after = FindHighByte(table, size, passed) + 1;
-        if (after > size)
-            return 0;
-    }
-    count = 1 + FindHighByte(table + after, size - after, 1U);
-    return count >= 255U ? 0 : (Byte)count;
-}
-
-unsigned int TokenOfEntry(unsigned int entry)
-{
-    return (0x7FU + entry) & 0xFFU;
+    if (passed == 0)
+        size = 1U + FindHighByte(Keywordbuffer, KeywordbufferSize, 1U);
+    else
+        size = HighByteRun(Keywordbuffer, KeywordbufferSize, passed);
+    return size >= 255U ? 0 : (Byte)size;
 }
 
 unsigned int EntryOfToken(unsigned int token)

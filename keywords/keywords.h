@@ -53,9 +53,10 @@ unsigned int FindLineBreak(DWord *line, DWord *column);
 unsigned int UpperCase(unsigned int c);
 /* The character c in upper case, as keywords are compared. */
 
-unsigned int TokenOfEntry(unsigned int entry);
 /* The token value of entry entry, counted from 1: (0x7F + entry) mod 256;
-   0, which no lookup answers, for entry 129. */
+   0, which no lookup answers, for entry 129. A macro, since every keyword
+   found asks it. */
+#define TokenOfEntry(entry) ((0x7FU + (entry)) & 0xFFU)
 unsigned int EntryOfToken(unsigned int token);
 /* The first entry, 1 to 256, that has the token value token (0 to 255). */
 

@@ -362,6 +362,18 @@ unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth
     return count;
 }
 
+unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth)
+{
+    unsigned int at, end;
+
+    at = FindHighByte(from, count, nth);
+    if (at == count)
+        return 0;
+    for (end = at + 1; end < count && from[end] < 0x80U; end++)
+        ;
+    return end - at;
+}
+
 static unsigned int Capital(unsigned int c)
 {
     return c >= 0x61U && c <= 0x7AU ? c - 0x20U : c;
@@ -407,6 +419,22 @@ unsigned int SkipRecordsBelow(const Byte *from, unsigned int count, unsigned int
         passed = at;
     }
     *last = passed;
+    return at;
+}
+
+unsigned int LinkRecords(Byte *from, unsigned int count, unsigned int base)
+{
+    unsigned int at, text, length, link;
+
+    for (at = 0; count - at >= 5U && (from[at + 2] | from[at + 3]) != 0; at = text + length + 1U) {
+        text = at + 4U;
+        length = FindByte(from + text, count - text, 0U);
+        if (length == count - text)
+            break;
+        link = base + text + length + 1U;
+        from[at] = (Byte)(link & 0xFFU);
+        from[at + 1] = (Byte)(link >> 8 & 0xFFU);
+    }
     return at;
 }
 

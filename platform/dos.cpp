@@ -526,15 +526,19 @@ count_done:
 #endif
 }
 
-unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth)
+unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth)
 /* Blocks of 64 bytes are passed over by their count while more than 16 high
    bytes are left to pass before the one sought, about what a block holds in
    a keyword table; the rest is walked a word a step, each word with a high
    byte counted in high_pair, one, then a second when both are high, so that
-   no block is counted and walked. Only
-   a block that holds more than all that are left is walked again, from its
-   start. dx holds the high bytes left to pass, less 16 while blocks are
-   counted. nth 0, taken as 65536, more than a segment holds, finds none. */
+   no block is counted and walked. Only a block that holds more than all
+   that are left is walked again, from its start. dx holds the high bytes
+   left to pass, less 16 while blocks are counted. nth 0, taken as 65536,
+   more than a segment holds, finds none. From the high byte found, lodsb
+   walks on while cx counts down the bytes after it, up to the next high
+   byte or the end; bx holds the bytes from it to the end, the run less what
+   cx has left. dx is left with the offset of the high byte found, or count,
+   which FindHighByte answers. */
 {
 #ifdef __BCC__
 #asm
@@ -593,7 +597,8 @@ high_next:
     loop high_word
 high_none:
     mov  bx,sp
-    mov  ax,[bx+6]
+    mov  dx,[bx+6]
+    xor  ax,ax
     jmp  high_done
 high_pair:
     sub  dx,#1
@@ -609,11 +614,41 @@ high_first:
     dec  si
 high_second:
     dec  si
-    mov  ax,si
     mov  bx,sp
-    sub  ax,[bx+4]
+    mov  dx,si
+    sub  dx,[bx+4]
+    mov  cx,[bx+6]
+    sub  cx,dx
+    mov  bx,cx
+    inc  si
+    dec  cx
+    jcxz run_end
+run_byte:
+    lodsb
+    test al,al
+    js   run_end
+    loop run_byte
+run_end:
+    sub  bx,cx
+    mov  ax,bx
 high_done:
     pop  si
+#endasm
+#endif
+}
+
+unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth)
+/* HighByteRun's walk, which leaves the offset in dx. */
+{
+#ifdef __BCC__
+#asm
+    mov  bx,sp
+    push [bx+6]
+    push [bx+4]
+    push [bx+2]
+    call _HighByteRun
+    add  sp,#6
+    mov  ax,dx
 #endasm
 #endif
 }
@@ -820,6 +855,46 @@ skip_stop:
     mov  bx,[bp+10]
     mov  [bx],dx
 skip_done:
+    strings_out
+#endasm
+#endif
+}
+
+unsigned int LinkRecords(Byte *from, unsigned int count, unsigned int base)
+/* di walks the records and cx counts the bytes left from it, less the five
+   that a record takes at least while it is walked; the search of each text
+   with repne scasb leaves cx for the next record. dx holds base less from,
+   so that di past a record, plus dx, is the link of the record in si; ax
+   stays 0, the byte sought and the key that ends the walk. */
+{
+#ifdef __BCC__
+#asm
+    strings_in
+    mov  cx,[bp+6]
+    mov  dx,[bp+8]
+    sub  dx,di
+    xor  ax,ax
+    cld
+link_record:
+    sub  cx,#5
+    jb   link_stop
+    cmp  [di+2],ax
+    je   link_stop
+    mov  si,di
+    add  di,#4
+    inc  cx
+    repne
+    scasb
+    jne  link_open
+    mov  bx,di
+    add  bx,dx
+    mov  [si],bx
+    jmp  link_record
+link_open:
+    mov  di,si
+link_stop:
+    mov  ax,di
+    sub  ax,[bp+4]
     strings_out
 #endasm
 #endif

@@ -78,6 +78,11 @@ unsigned int CountHighBytes(const Byte *from, unsigned int count);
 unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth);
 /* Offset of the nth of the count bytes at from that have bit 7 set, the
    first being nth 1; count when fewer than nth have it, and for nth 0. */
+unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth);
+/* Number of bytes from the nth of the count bytes at from that have bit 7
+   set, as FindHighByte counts them, up to the next such byte or to count:
+   that byte and the bytes below 0x80 after it. 0 when fewer than nth have
+   bit 7 set, and for nth 0. */
 unsigned int FindEntry(const Byte *from, unsigned int count, const char *text);
 /* An entry is a byte from 0x80 and the bytes below 0x80 after it. Offset of
    the first entry among the count bytes at from whose byte from 0x80 is
@@ -98,6 +103,11 @@ unsigned int SkipRecordsBelow(const Byte *from, unsigned int count, unsigned int
    first record whose key is 0, or key or more, or that does not end within
    the count bytes; *last gets the offset of the record in front of it, and
    keeps its value when that record is the first. */
+unsigned int LinkRecords(Byte *from, unsigned int count, unsigned int base);
+/* Records as for SkipRecordsBelow. Sets the first two bytes of every record
+   in front of the first whose key is 0 or that does not end within the
+   count bytes to base + the offset of the record after it, low byte first
+   (the low 16 bits of the sum); answers the offset of that first record. */
 
 /* Messages: standard output, or standard error once MessagesToErrors has
    been called, when standard output carries the image. */

@@ -241,6 +241,7 @@ const DeleteCase DeleteCases[] = {
     {"a number not held", 6, 15, 6, "10 A|25 D|20 B|30 C"},
     {"line 0", 0, 0, 0, "25 D|10 A|20 B|30 C"},
     {"65536 + 20", 18, 65536 + 20, 18, "10 A|20 B|30 C|25 D"},
+    {"0xFFFFFFFF at the end of the program", 18, 0xFFFFFFFF, 18, "10 A|20 B|30 C|25 D"},
 };
 
 TEST(Image, DeleteLineKeepsInsertPosOnItsRecord)

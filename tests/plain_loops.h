@@ -46,6 +46,19 @@ static unsigned int NthHigh(const Byte *from, unsigned int count, unsigned int n
     return count;
 }
 
+static unsigned int NthRun(const Byte *from, unsigned int count, unsigned int nth)
+/* From the nth high byte up to the next or the count; 0 without it. */
+{
+    unsigned int k, end;
+
+    k = NthHigh(from, count, nth);
+    if (k == count)
+        return 0;
+    for (end = k + 1; end < count && (from[end] & 0x80U) == 0; end++)
+        ;
+    return end - k;
+}
+
 static unsigned int SkipBelow(const Byte *from, unsigned int count, unsigned int key,
                               unsigned int *last)
 /* Records of a four-byte head whose last two bytes are the key, then a text
@@ -62,6 +75,24 @@ static unsigned int SkipBelow(const Byte *from, unsigned int count, unsigned int
         if (stored == 0 || stored >= key || end == count)
             return at;
         *last = at;
+    }
+}
+
+static unsigned int LinkAll(Byte *from, unsigned int count, unsigned int base)
+/* The records as SkipBelow walks them, each linked to the one after it. */
+{
+    unsigned int at, end, link;
+
+    for (at = 0;; at = end + 1) {
+        if (count - at < 5 || (from[at + 2] == 0 && from[at + 3] == 0))
+            return at;
+        for (end = at + 4; end < count && from[end] != 0; end++)
+            ;
+        if (end == count)
+            return at;
+        link = base + end + 1;
+        from[at] = (Byte)(link & 0xFFU);
+        from[at + 1] = (Byte)(link >> 8 & 0xFFU);
     }
 }
 

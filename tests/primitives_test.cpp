@@ -62,9 +62,12 @@ TEST(Primitives, CountsAndFindsHighBytes)
         std::vector<Byte> block(table.begin(), table.begin() + count);
         SCOPED_TRACE(testing::Message() << "count " << count);
         EXPECT_EQ(CountHighBytes(block.data(), count), HighBits(block.data(), count));
-        for (unsigned nth = 0; nth <= HighBits(block.data(), count) + 1; nth++)
+        for (unsigned nth = 0; nth <= HighBits(block.data(), count) + 1; nth++) {
             EXPECT_EQ(FindHighByte(block.data(), count, nth), NthHigh(block.data(), count, nth))
                 << "nth " << nth;
+            EXPECT_EQ(HighByteRun(block.data(), count, nth), NthRun(block.data(), count, nth))
+                << "nth " << nth;
+        }
     }
 }
 
@@ -115,9 +118,12 @@ TEST(Primitives, CountsAndFindsHighBytesOfEveryValue)
         unsigned count = static_cast<unsigned>(block.size()), high = HighBits(block.data(), count);
         SCOPED_TRACE(testing::Message() << "round " << round << ", count " << count);
         EXPECT_EQ(CountHighBytes(block.data(), count), high);
-        for (unsigned nth = 0; nth <= high + 1; nth++)
+        for (unsigned nth = 0; nth <= high + 1; nth++) {
             EXPECT_EQ(FindHighByte(block.data(), count, nth), NthHigh(block.data(), count, nth))
                 << "nth " << nth;
+            EXPECT_EQ(HighByteRun(block.data(), count, nth), NthRun(block.data(), count, nth))
+                << "nth " << nth;
+        }
     }
 }
 
@@ -253,6 +259,53 @@ TEST(Primitives, SkipsRandomRecordsBelowRandomKeys)
         unsigned expected = SkipBelow(block.data(), count, sought, &expectedLast);
         EXPECT_EQ(SkipRecordsBelow(block.data(), count, sought, &last), expected) << "round " << round;
         EXPECT_EQ(last, expectedLast) << "round " << round;
+    }
+}
+
+// LinkRecords on block against LinkAll on a copy: the answer and every byte.
+void ExpectLinked(std::vector<Byte> block, unsigned count, unsigned base)
+{
+    std::vector<Byte> expected = block;
+    unsigned stop = LinkAll(expected.data(), count, base);
+    EXPECT_EQ(LinkRecords(block.data(), count, base), stop) << "base " << base;
+    EXPECT_EQ(block, expected) << "base " << base;
+}
+
+TEST(Primitives, LinksRecordsAtEveryCount)
+{
+    // The records of SkipsRecordsBelowAKeyAtEveryCount and a zero key,
+    // linked from bases whose sums carry into the high byte and past 0xFFFF.
+    std::vector<std::pair<unsigned, unsigned>> records;
+    for (unsigned length : {1u, 9u, 59u, 60u, 61u, 3u, 64u, 130u, 2u, 15u, 16u, 17u, 5u, 63u, 1u})
+        records.push_back({0x100 + length, length});
+    records.push_back({0, 3});
+    records.push_back({10, 2});
+    std::vector<Byte> all = Records(records, 0);
+    for (unsigned count = 0; count <= all.size(); count++) {
+        SCOPED_TRACE(testing::Message() << "count " << count);
+        for (unsigned base : {0x8001u, 0xFFF0u})
+            ExpectLinked(std::vector<Byte>(all.begin(), all.begin() + count), count, base);
+    }
+}
+
+TEST(Primitives, LinksRandomRecordsFromRandomBases)
+{
+    SeedRandom(6);
+    for (unsigned round = 0; round < 2000; round++) {
+        std::vector<Byte> all;
+        while (RandomBelow(12) != 0) {
+            unsigned key = RandomByte() | RandomByte() << 8;
+            all.insert(all.end(), {static_cast<Byte>(RandomByte()), static_cast<Byte>(RandomByte()),
+                                   static_cast<Byte>(key & 0xFF), static_cast<Byte>(key >> 8)});
+            for (unsigned k = RandomBelow(150); k != 0; k--)
+                all.push_back(static_cast<Byte>(1 + RandomBelow(0xFF)));
+            all.push_back(0);
+        }
+        unsigned count = RandomBelow(3) ? static_cast<unsigned>(all.size())
+                                        : RandomBelow(static_cast<unsigned>(all.size()) + 1);
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        ExpectLinked(std::vector<Byte>(all.begin(), all.begin() + count), count,
+                     RandomByte() | RandomByte() << 8);
     }
 }
 

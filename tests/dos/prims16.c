@@ -68,6 +68,21 @@ static void FindsEveryByteValue(void)
     }
 }
 
+static void CheckRun(unsigned int start, unsigned int count, unsigned int nth, unsigned int round)
+/* HighByteRun with the bytes past the block low, which a run that went on
+   past count would take in, then high, as they were. */
+{
+    unsigned int expected, pass, k;
+
+    expected = NthRun(Block + start, count, nth);
+    for (pass = 0; pass < 2; pass++) {
+        for (k = start + count; k < start + count + 40U; k++)
+            Block[k] = (Byte)(pass == 0 ? 0x41U : 0xFFU);
+        Check(HighByteRun(Block + start, count, nth) == expected,
+              "HighByteRun: round %u, count %u, nth %u", round, count, nth);
+    }
+}
+
 static void CountsHighBytes(void)
 /* Start bytes at irregular places, as in a keyword table, then every byte
    high; the bytes past each block are all high, and blocks start at even
@@ -85,16 +100,19 @@ static void CountsHighBytes(void)
                 high = HighBits(Block + start, count);
                 Check(CountHighBytes(Block + start, count) == high,
                       "CountHighBytes: start %u, count %u (%u)", start, count, high);
-                for (nth = 0; nth <= high + 1; nth++)
+                for (nth = 0; nth <= high + 1; nth++) {
                     Check(FindHighByte(Block + start, count, nth) == NthHigh(Block + start, count, nth),
                           "FindHighByte: start %u, count %u, nth %u", start, count, nth);
+                    CheckRun(start, count, nth, round);
+                }
             }
 }
 
 static void CheckHighBytes(unsigned int start, unsigned int count, int every, const char *what,
                            unsigned int round)
-/* CountHighBytes, and FindHighByte for every nth from 0 to one past the
-   last, or for 0, 1, 2, the last two, one past them and four at random. */
+/* CountHighBytes, and FindHighByte and HighByteRun for every nth from 0 to
+   one past the last, or for 0, 1, 2, the last two, one past them and four
+   at random. */
 {
     static unsigned int picks[10];
     unsigned int high, p, picked;
@@ -103,9 +121,11 @@ static void CheckHighBytes(unsigned int start, unsigned int count, int every, co
     Check(CountHighBytes(Block + start, count) == high, what, round, count, high);
     picked = 0;
     if (every)
-        for (p = 0; p <= high + 1U; p++)
+        for (p = 0; p <= high + 1U; p++) {
             Check(FindHighByte(Block + start, count, p) == NthHigh(Block + start, count, p),
                   "FindHighByte: round %u, count %u, nth %u", round, count, p);
+            CheckRun(start, count, p, round);
+        }
     else {
         picks[picked++] = 0;
         picks[picked++] = 1;
@@ -116,10 +136,12 @@ static void CheckHighBytes(unsigned int start, unsigned int count, int every, co
         while (picked < 10U)
             picks[picked++] = 1U + RandomBelow(high + 1U);
     }
-    for (p = 0; p < picked; p++)
+    for (p = 0; p < picked; p++) {
         Check(FindHighByte(Block + start, count, picks[p]) ==
                   NthHigh(Block + start, count, picks[p]),
               "FindHighByte: round %u, count %u, nth %u", round, count, picks[p]);
+        CheckRun(start, count, picks[p], round);
+    }
 }
 
 static void CountsHighBytesOfEveryValue(void)
@@ -268,10 +290,26 @@ static unsigned int PutRecord(unsigned int at, unsigned int key, unsigned int le
     return at + 5 + length;
 }
 
+static void CheckLinks(unsigned int count, unsigned int base, const char *what, unsigned int a)
+/* LinkRecords on Block against LinkAll on a copy of it in Other: the answer,
+   and every byte up to past count. */
+{
+    unsigned int k, expected, answer;
+
+    for (k = 0; k < count + 8U; k++)
+        Other[k] = Block[k];
+    expected = LinkAll(Other, count, base);
+    answer = LinkRecords(Block, count, base);
+    for (k = 0; k < count + 8U && Block[k] == Other[k]; k++)
+        ;
+    Check(answer == expected && k == count + 8U, what, a, count, base);
+}
+
 static void SkipsRecords(void)
 /* Texts from one byte to past two 64-byte windows, keys with a zero high or
    low byte, and the records' ends at every place a block may stop; the
-   records go on past each block's end. */
+   records go on past each block's end. Linked too, from bases whose sums
+   carry into the high byte and past 0xFFFF. */
 {
     static unsigned int lengths[15] = { 1, 9, 59, 60, 61, 3, 64, 130, 2, 15, 16, 17, 5, 63, 1 };
     static unsigned int sought[7] = { 0, 1, 2, 0x100U, 0x101U, 0x780U, 0xFFFFU };
@@ -295,11 +333,15 @@ static void SkipsRecords(void)
             Check(last == expectedLast, "SkipRecordsBelow: count %u, key %u, last (%u)", count,
                   sought[s], expectedLast);
         }
+    for (count = 0; count <= size; count++) {
+        CheckLinks(count, 0x8001U, "LinkRecords: count %u of %u, base %u", count);
+        CheckLinks(count, 0xFFF0U, "LinkRecords: count %u of %u, base %u", count);
+    }
 }
 
 static void SkipsRandomRecords(void)
 /* Records whose keys and texts hold bytes of every kind, cut off at random,
-   with keys sought of every kind. */
+   with keys sought of every kind, linked from bases of every kind. */
 {
     unsigned int round, size, length, key, k, count, sought, last, expectedLast, expected;
 
@@ -320,6 +362,8 @@ static void SkipsRandomRecords(void)
               "SkipRecordsBelow: random round %u, count %u, key %u", round, count, sought);
         Check(last == expectedLast, "SkipRecordsBelow: random round %u, count %u, last (%u)", round,
               count, expectedLast);
+        CheckLinks(count, RandomByte() | RandomByte() << 8, "LinkRecords: random round %u, count %u, base %u",
+                   round);
     }
 }
 
