@@ -597,6 +597,23 @@ void ExpectEnd(const RunResult &got, int status, const std::string &message)
     EXPECT_EQ(got.output, BannerText + message);
 }
 
+// got, the run of LEXIC16.COM IN.BAS OUT.IMG KW.BIN in folder, is the
+// console's run on the same listing and keyword file: its status, messages
+// and image.
+void ExpectAsOnTheConsole(const RunResult &got, const std::string &folder, const std::string &listing,
+                          const std::string &table)
+{
+    TempDir dir;
+    WriteBytes(dir.File("IN.BAS"), listing);
+    WriteBytes(dir.File("KW.BIN"), table);
+    WriteBytes(dir.File("OUT.IMG"), OldImage);
+    RunResult console = RunLexicrunch(dir.Path(), {"IN.BAS", "OUT.IMG", "KW.BIN"});
+    EXPECT_EQ(got.status, console.status);
+    EXPECT_EQ(got.output, console.output);
+    EXPECT_EQ(got.errors, console.errors);
+    EXPECT_EQ(Hex(ReadBytes(folder + "/OUT.IMG")), Hex(ReadBytes(dir.File("OUT.IMG"))));
+}
+
 class DosTable : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(DosTable, MatchesTheRowAndTheConsole)
@@ -770,16 +787,7 @@ TEST(DosDifferential, RandomTablesAsOnTheConsole)
     for (size_t n = 0; n < differential.runs.size(); n++) {
         const DifferentialRun &run = differential.runs[n];
         SCOPED_TRACE(testing::Message() << "case " << n << " of seed " << DifferentialSeed);
-        RunResult got = differential.session.Result(run.run);
-        TempDir dir;
-        WriteBytes(dir.File("IN.BAS"), run.listing);
-        WriteBytes(dir.File("KW.BIN"), run.table);
-        WriteBytes(dir.File("OUT.IMG"), OldImage);
-        RunResult console = RunLexicrunch(dir.Path(), {"IN.BAS", "OUT.IMG", "KW.BIN"});
-        EXPECT_EQ(got.status, console.status);
-        EXPECT_EQ(got.output, console.output);
-        EXPECT_EQ(got.errors, console.errors);
-        EXPECT_EQ(Hex(ReadBytes(run.folder + "/OUT.IMG")), Hex(ReadBytes(dir.File("OUT.IMG"))));
+        ExpectAsOnTheConsole(differential.session.Result(run.run), run.folder, run.listing, run.table);
     }
 }
 
@@ -791,16 +799,8 @@ TEST(DosCorpus, RealListingsAsOnTheConsole)
     ASSERT_EQ(corpus.problem, "");
     for (const CorpusRun &run : corpus.runs) {
         SCOPED_TRACE(run.listing);
-        RunResult got = corpus.session.Result(run.run);
-        TempDir dir;
-        WriteBytes(dir.File("IN.BAS"), ReadBytes(run.listing));
-        WriteBytes(dir.File("KW.BIN"), ReadBytes(EXAMPLE_KEYWORDS));
-        WriteBytes(dir.File("OUT.IMG"), OldImage);
-        RunResult console = RunLexicrunch(dir.Path(), {"IN.BAS", "OUT.IMG", "KW.BIN"});
-        EXPECT_EQ(got.status, console.status);
-        EXPECT_EQ(got.output, console.output);
-        EXPECT_EQ(got.errors, console.errors);
-        EXPECT_EQ(Hex(ReadBytes(run.folder + "/OUT.IMG")), Hex(ReadBytes(dir.File("OUT.IMG"))));
+        ExpectAsOnTheConsole(corpus.session.Result(run.run), run.folder, ReadBytes(run.listing),
+                             ReadBytes(EXAMPLE_KEYWORDS));
     }
 }
 
