@@ -58,7 +58,7 @@ private:
 
     bool Whole() const
     {
-        return options_.first == 0 && options_.last == 0xFFFF;
+        return options_.first == 0 && options_.last == HighestLine;
     }
 
     void CheckLoadAddress(const std::vector<Record> &records)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "assembler/assembler.h"
 #include "lexilist/reports.h"
 
 enum class Refusal {
@@ -21,7 +22,7 @@ struct ListOptions {
     View view = View::Listing;
     bool lowerCase = false;        // keywords in lower case
     unsigned first = 0;            // the lines listed: from first to last
-    unsigned last = 0xFFFF;
+    unsigned last = HighestLine;
     std::string keywordName;       // the keyword file in reports; empty when there is none
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "assembler/assembler.h"
 #include "companion/files.h"
 #include "companion/tool.h"
 #include "driver/driver.h"
@@ -35,13 +36,13 @@ const Tool Lexilist = {
     "IMAGEFILE - reads standard input; the keyword file can't be standard input.\n"
     "A listing that holds escapes {#hh} converts back with lexicrunch --escapes.\n"};
 
-// A line number from 0 to 65535, all of text.
+// A line number from 0 to HighestLine, all of text.
 bool ReadLineNumber(const std::string &text, unsigned &number)
 {
-    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > DigitsMax || text.find_first_not_of("0123456789") != std::string::npos)
         return false;
     number = static_cast<unsigned>(std::stoul(text));
-    return number <= 0xFFFF;
+    return number <= HighestLine;
 }
 
 // A-B, A-, -B or N (N-N) into first and last.
@@ -57,7 +58,7 @@ bool ReadRange(const std::string &range, ListOptions &options)
         return false;
     std::string first = range.substr(0, dash), last = range.substr(dash + 1);
     options.first = 0;
-    options.last = 0xFFFF;
+    options.last = HighestLine;
     return (first.empty() || ReadLineNumber(first, options.first))
            && (last.empty() || ReadLineNumber(last, options.last)) && options.first <= options.last;
 }
@@ -72,8 +73,8 @@ std::string ReadOptions(const std::vector<Option> &given, ListOptions &options, 
         strict = strict || option.name == "--strict";
         options.lowerCase = options.lowerCase || option.name == "--lower";
         if (option.name == "--lines" && !ReadRange(option.value, options))
-            return "--lines takes A-B, A-, -B or N, line numbers from 0 to 65535 with A not above B: "
-                   "--lines " + option.value;
+            return "--lines takes A-B, A-, -B or N, line numbers from 0 to " + std::to_string(HighestLine) +
+                   " with A not above B: --lines " + option.value;
     }
     if (tokens && records)
         return "--tokens and --records are views of their own: give one";

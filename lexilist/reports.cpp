@@ -109,7 +109,8 @@ Finding Findings::WhyEscaped(std::string_view bytes, const TextReader &reader, s
         if (keyword == nullptr)
             return Finding::NoKeyword;
         why = Printed("token 0x%02lX (", token.value) + *keyword + ") that "
-              + (shortens ? "would make the line longer than the 512 characters that lexicrunch reads"
+              + (shortens ? "would make the line longer than the " + std::to_string(LineMax) +
+                             " characters that lexicrunch reads"
                           : "lexicrunch would not read back as " + *keyword + " here")
               + ", written " + Escape(bytes.substr(at, token.width));
         return shortens ? Finding::LongLine : Finding::HiddenKeyword;
