@@ -423,15 +423,6 @@ static unsigned int AppendString(const char *text, const Byte *escaped, unsigned
     return end + 1;
 }
 
-static void AppendToken(unsigned int token)
-{
-    if (token < 0x80U) {
-        Append(TwoByteMark);
-        token |= 0x80U;
-    }
-    Append(token);
-}
-
 static Byte KeywordBefore(char *text, const Byte *escaped, unsigned int length, unsigned int pos)
 /* GetKeyword on the text from pos up to the first byte that escaped marks,
    as if the line ended there: no keyword takes in such a byte. */
@@ -472,24 +463,21 @@ const Byte *CrunchedText(unsigned int *length)
     return CrunchBuffer;
 }
 
-unsigned int ItemToken(char *text, const Byte *escaped, unsigned int length, unsigned int pos)
+/* The token value of the keyword that crunching takes at pos, whose byte is
+   c, or 0: none at a space, a digit or a byte that escaped marks. Every
+   argument but length is read twice. */
+#define TokenAt(c, text, escaped, length, pos) \
+    (!LookedUp(c, escaped, pos) ? 0U \
+     : (escaped) == 0 ? (unsigned int)GetKeyword((text) + (pos)) \
+     : (unsigned int)KeywordBefore(text, escaped, length, pos))
+
+static unsigned int AppendItem(char *text, const Byte *escaped, unsigned int length,
+                               unsigned int pos, unsigned int token)
+/* CrunchItem once the lookup at pos has answered token. */
 {
     unsigned int c;
 
     c = (unsigned int)(Byte)text[pos];
-    if (!LookedUp(c, escaped, pos))
-        return 0;
-    if (escaped == 0)
-        return (unsigned int)GetKeyword(text + pos);
-    return (unsigned int)KeywordBefore(text, escaped, length, pos);
-}
-
-unsigned int CrunchItem(char *text, const Byte *escaped, unsigned int length, unsigned int pos)
-{
-    unsigned int c, token;
-
-    c = (unsigned int)(Byte)text[pos];
-    token = ItemToken(text, escaped, length, pos);
     if (token == 0) {
         Append(c);
         return c == Quote && !Marked(escaped, pos) ? AppendString(text, escaped, length, pos + 1)
@@ -499,8 +487,12 @@ unsigned int CrunchItem(char *text, const Byte *escaped, unsigned int length, un
         Append(Colon);
         Append(RemarkToken);
     }
-    AppendToken(token);
-    pos += GetKeywordSize(token);
+    if (token < 0x80U) {
+        Append(TwoByteMark);
+        Append(token | 0x80U);
+    } else
+        Append(token);
+    pos += (unsigned int)GetKeywordSize(token);
     if ((token == RemarkToken || token == ApostropheToken) && pos < length) {
         AppendText(text + pos, length - pos);
         pos = length;
@@ -508,22 +500,31 @@ unsigned int CrunchItem(char *text, const Byte *escaped, unsigned int length, un
     return pos;
 }
 
-unsigned int CrunchText(char *text, const Byte *escaped, unsigned int length)
-/* A byte where no keyword is looked for is an item that CrunchItem would
-   only append, as a string's quote is never such a byte: it is appended
-   here, with no call. A text that doesn't fit is crunched on only to count
-   its bytes into Crunch.Overflow. */
+unsigned int CrunchItem(char *text, const Byte *escaped, unsigned int length, unsigned int pos)
 {
-    unsigned int pos, c, next;
+    unsigned int c;
+
+    c = (unsigned int)(Byte)text[pos];
+    return AppendItem(text, escaped, length, pos, TokenAt(c, text, escaped, length, pos));
+}
+
+unsigned int CrunchText(char *text, const Byte *escaped, unsigned int length)
+/* The item of a byte that is no keyword's and no string's quote is only
+   appended: here, with no call. A text that doesn't fit is crunched on
+   only to count its bytes into Crunch.Overflow. */
+{
+    unsigned int pos, c, token, next;
 
     ClearCrunch();
     pos = 0;
     while (pos < length && Crunch.Length <= CrunchMax) {   /* a keyword of size 0 never moves on */
         c = (unsigned int)(Byte)text[pos];
-        if (LookedUp(c, escaped, pos))
-            pos = CrunchItem(text, escaped, length, pos);
-        else
-            CrunchBuffer[Crunch.Length++] = (Byte)text[pos++];
+        token = TokenAt(c, text, escaped, length, pos);
+        if (token == 0 && c != Quote) {
+            CrunchBuffer[Crunch.Length++] = (Byte)c;
+            pos++;
+        } else
+            pos = AppendItem(text, escaped, length, pos, token);
     }
     if (Crunch.Length <= CrunchMax)
         CrunchBuffer[Crunch.Length] = 0;

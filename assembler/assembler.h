@@ -80,13 +80,11 @@ unsigned int CrunchItem(char *text, const Byte *escaped, unsigned int length, un
 /* Appends to CrunchBuffer the crunched form of the item at pos of the length
    characters at text, which a NUL follows: a character, a string, or a
    keyword with the comment it opens. Answers the position after it, past
-   length for a string left open, with the table of CrunchWith. escaped
-   is null, or holds a nonzero byte for every byte of text that an escape
-   gave: one is copied as it is, and a keyword is looked for in the text
-   before it only, which a NUL ends there for the moment. */
-unsigned int ItemToken(char *text, const Byte *escaped, unsigned int length, unsigned int pos);
-/* The token value of the keyword that crunching takes at pos, or 0: none
-   at a space, a digit or an escaped byte. The arguments are CrunchItem's. */
+   length for a string left open, with the table of CrunchWith. No keyword
+   is looked for at a space or a digit. escaped is null, or holds a nonzero
+   byte for every byte of text that an escape gave: one is copied as it is,
+   and a keyword is looked for in the text before it only, which a NUL ends
+   there for the moment. */
 unsigned int CrunchText(char *text, const Byte *escaped, unsigned int length);
 /* Crunches the whole text into CrunchBuffer and ends it with a zero byte;
    answers its length, CrunchMax + 1 when it doesn't fit. */
