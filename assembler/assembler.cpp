@@ -106,21 +106,17 @@ static unsigned int ShownAfter[ShownMax];       /* each after this many characte
 static char         Shown[ShownMax + 1];        /* the line as a message shows it */
 static Byte         GivenBack[LineMax + 1];     /* the characters of an escape that is none */
 
-static unsigned int CharAt(unsigned int pos)
-{
-    return (unsigned int)(Byte)LineBuffer[pos];
-}
+#define CharAt(pos) ((unsigned int)(Byte)LineBuffer[pos])
 
 static int IsBlankFrom(unsigned int pos)
-/* True when nothing but spaces stands from pos to the line's end. */
+/* True when nothing but spaces stands from pos to the NUL after the line,
+   which holds no other NUL unless escapes gave the line bytes. */
 {
-    const char *at, *end;
+    const char *at;
 
-    end = LineBuffer + LineLength;
-    for (at = LineBuffer + pos; at < end; at++)
-        if ((unsigned int)(Byte)*at != Space)
-            return 0;
-    return 1;
+    for (at = LineBuffer + pos; (unsigned int)(Byte)*at == Space; at++)
+        ;
+    return *at == 0;
 }
 
 /* Whether an escape gave the byte of LineBuffer at pos. */
@@ -563,9 +559,13 @@ static void PlaceLine(void)
         NextLine();
 }
 
+/* Whether a record holds the line number: 1 to HighestLine. As that is
+   0xFFFF, the halves tell, with no 32-bit comparison. number is read twice. */
+#define IsStorable(number) ((unsigned int)((number) >> 16) == 0 && (unsigned int)(number) != 0)
+
 static void StoreLine(unsigned int digits)
 {
-    if (LineNumber == 0 || LineNumber > HighestLine)
+    if (!IsStorable(LineNumber))
         FailAt(16, "Line number %lu is out of range.\n", FirstColumn);
     PlaceLine();
     if (CharAt(digits) == Space && !IsEscaped(digits))
@@ -573,25 +573,23 @@ static void StoreLine(unsigned int digits)
     if (CrunchText(LineBuffer + digits, Marks.Any ? Marks.Of + digits : (Byte *)0,
                    LineLength - digits) > CrunchMax)
         FailAt(15, "Line %lu exceeds size limit.\n", FirstColumn);
-    if (!PutLine(LineNumber, CrunchBuffer, (DWord)Crunch.Length + 1))
+    if (!PutLine(LineNumber, CrunchBuffer, (DWord)(Crunch.Length + 1)))
         FailAt(17, "Line %lu exceeds program memory.\n", FirstColumn);
     if (Hooks.Stored != 0)
         (*Hooks.Stored)(LineNumber, Place.Line);
 }
 
 static unsigned int ReadLineNumber(void)
-/* Sets LineNumber from the digits that begin the line; answers their count.
-   Four digits make 9999 at most, so they are summed in the natural width,
-   and only a fifth makes the number a DWord. */
+/* Sets LineNumber from the digits that begin the line, which its NUL ends;
+   answers their count. Four digits make 9999 at most, so they are summed
+   in the natural width, and only a fifth makes the number a DWord: ten times
+   the four, as two halves that fit the natural width, and the fifth. */
 {
     unsigned int digits, c, number, fifth;
 
     number = 0;
     fifth = 10;                    /* none */
-    for (digits = 0; digits < LineLength; digits++) {
-        c = (unsigned int)(Byte)LineBuffer[digits] - DigitZero;   /* above 9 but for a digit */
-        if (c > 9 || IsEscaped(digits))
-            break;
+    for (digits = 0; (c = CharAt(digits) - DigitZero) <= 9 && !IsEscaped(digits); digits++)
         if (digits < DigitsMax - 1)
             number = number * 10 + c;
         else if (digits == DigitsMax - 1)
@@ -599,27 +597,29 @@ static unsigned int ReadLineNumber(void)
         else
             FailAt(11, "Line number has over 5 digits after line:%lu\n",
                    (DWord)DigitsMax + 1 + Left.BeforeSixth);
-    }
     if (digits == 0)
         FailAt(10, "Missing line number after line:%lu\n", FirstColumn);
     PrevLineNumber = LineNumber;
-    LineNumber = fifth < 10 ? (DWord)number * 10 + (DWord)fifth : (DWord)number;
+    LineNumber = fifth < 10 ? (DWord)(number * 5) + (DWord)(number * 5 + fifth) : (DWord)number;
     return digits;
 }
 
 static void EndLine(void)
-/* Left.Dropped.Count bytes are reported first, then the line's fault. */
+/* The line's dropped bytes are reported first, then its fault. Only a line
+   with bytes left out, rare in a listing, costs a second 32-bit test. */
 {
     unsigned int digits;
+    int          leftOut;
 
     LineBuffer[LineLength] = 0;
     if (Fault.Status != 0)
         EndWithFault();
-    if (Left.Dropped.Count != 0 && Place.Warnings)
+    leftOut = Left.Count != 0;
+    if (leftOut && Left.Dropped.Count != 0 && Place.Warnings)
         WarnDropped();
-    if (Marks.Any || (LineLength != 0 && !IsBlankFrom(0))) {
+    if (Marks.Any || !IsBlankFrom(0)) {
         digits = ReadLineNumber();
-        if (IsBlankFrom(digits) && !Marks.Any)
+        if (!Marks.Any && IsBlankFrom(digits))
             DeleteLine(LineNumber);
         else
             StoreLine(digits);
@@ -628,7 +628,7 @@ static void EndLine(void)
         ForgetEscapes();
     LineLength = 0;
     Place.Line++;
-    if (Left.Count != 0)
+    if (leftOut)
         ForgetLeftOut();
 }
 
