@@ -657,19 +657,29 @@ void ProcessChar(unsigned int c)
 }
 
 static unsigned int TakeChars(const Byte *from, unsigned int count, int escapes)
-/* The bytes are copied as far as they are characters and the line has
-   room; with escapes only those in front of a brace count as taken. */
+/* Each turn copies the characters as far as the line has room, with
+   escapes only those in front of a brace, and a line feed after them ends
+   the line. */
 {
-    unsigned int room, taken;
+    unsigned int taken, room, run;
 
-    room = LineMax - LineLength;
-    taken = CopyTextBytes((Byte *)LineBuffer + LineLength, from, count < room ? count : room);
-    if (escapes)
-        taken = FindByte(from, taken, OpenBrace);
-    if (taken != 0) {
-        LineLength += taken;
-        LastChar = from[taken - 1];
+    taken = 0;
+    for (;;) {
+        room = LineMax - LineLength;
+        run = count - taken;
+        run = CopyTextBytes((Byte *)LineBuffer + LineLength, from + taken, run < room ? run : room);
+        if (escapes)
+            run = FindByte(from + taken, run, OpenBrace);
+        LineLength += run;
+        taken += run;
+        if (taken == count || from[taken] != LineFeed)
+            break;
+        taken++;
+        LastChar = LineFeed;
+        EndLine();
     }
+    if (taken != 0)
+        LastChar = from[taken - 1];
     return taken;
 }
 

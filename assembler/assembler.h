@@ -32,12 +32,12 @@ void ProcessEscapedChar(unsigned int c);
 
 unsigned int ProcessChars(const Byte *from, unsigned int count);
 /* Takes the count bytes at from, or the first of them, as ProcessChar would
-   take each in turn, for as long as it would only keep them in the line:
-   0x20 to 0x7F, while the line has room. Answers how many it took; a byte
-   after them is ProcessChar's to take. */
+   take each in turn, for as long as it would only keep them in the line or
+   end the line: 0x20 to 0x7F while the line has room, and line feeds.
+   Answers how many it took; a byte after them is ProcessChar's to take. */
 unsigned int ProcessEscapedChars(const Byte *from, unsigned int count);
-/* The same for ProcessEscapedChar: none inside an escape, and none from an
-   opening brace on. */
+/* The same for ProcessEscapedChar: none inside an escape, and no character
+   from an opening brace on. */
 
 void LeaveOut(unsigned int c, int joinsLines);
 /* The byte c of the listing was not handed over, but stands in the line
