@@ -373,14 +373,15 @@ static void ForgetLeftOut(void)
     Left = NothingLeftOut;
 }
 
-static void Append(unsigned int b)
-/* Stops one byte past CrunchMax: the text doesn't fit then. */
-{
-    if (Crunch.Length <= CrunchMax)
-        CrunchBuffer[Crunch.Length++] = (Byte)b;
-    else
-        Crunch.Overflow++;
-}
+/* Appends the byte b to CrunchBuffer, up to one byte past CrunchMax, which
+   tells that the text doesn't fit; the bytes after it are only counted. A
+   macro, as crunching appends most bytes one by one. b is read once. */
+#define Append(b) do {                                  \
+        if (Crunch.Length <= CrunchMax)                  \
+            CrunchBuffer[Crunch.Length++] = (Byte)(b);   \
+        else                                             \
+            Crunch.Overflow++;                           \
+    } while (0)
 
 static void AppendText(const char *text, unsigned int count)
 /* Append of each of the count bytes at text in turn. */
@@ -398,9 +399,10 @@ static void AppendText(const char *text, unsigned int count)
 
 /* Whether escaped marks the byte at pos: escaped and pos are read twice. */
 #define Marked(escaped, pos) ((escaped) != 0 && (escaped)[pos] != 0)
-/* Whether crunching looks for a keyword at pos, whose byte is c: not at a
-   space, a digit or a byte that escaped marks. c is read twice. */
-#define LookedUp(c, escaped, pos) ((c) != Space && !IsDecimalDigit(c) && !Marked(escaped, pos))
+/* Whether crunching looks for a keyword at pos, whose byte is c, an unsigned
+   value: not at a space, a digit or a byte that escaped marks. c is read
+   twice; a digit is the one c that takes less than 10 from DigitZero. */
+#define LookedUp(c, escaped, pos) ((c) != Space && (c) - DigitZero > 9U && !Marked(escaped, pos))
 
 static unsigned int AppendString(const char *text, const Byte *escaped, unsigned int length,
                                  unsigned int pos)
@@ -459,13 +461,11 @@ const Byte *CrunchedText(unsigned int *length)
     return CrunchBuffer;
 }
 
-/* The token value of the keyword that crunching takes at pos, whose byte is
-   c, or 0: none at a space, a digit or a byte that escaped marks. Every
-   argument but length is read twice. */
-#define TokenAt(c, text, escaped, length, pos) \
-    (!LookedUp(c, escaped, pos) ? 0U \
-     : (escaped) == 0 ? (unsigned int)GetKeyword((text) + (pos)) \
-     : (unsigned int)KeywordBefore(text, escaped, length, pos))
+/* The token value of the keyword at pos, where crunching looks for one, or
+   0. Every argument but length is read twice. */
+#define KeywordAt(text, escaped, length, pos) \
+    ((escaped) == 0 ? (unsigned int)GetKeyword((text) + (pos)) \
+                    : (unsigned int)KeywordBefore(text, escaped, length, pos))
 
 static unsigned int AppendItem(char *text, const Byte *escaped, unsigned int length,
                                unsigned int pos, unsigned int token)
@@ -501,7 +501,8 @@ unsigned int CrunchItem(char *text, const Byte *escaped, unsigned int length, un
     unsigned int c;
 
     c = (unsigned int)(Byte)text[pos];
-    return AppendItem(text, escaped, length, pos, TokenAt(c, text, escaped, length, pos));
+    return AppendItem(text, escaped, length, pos,
+                      LookedUp(c, escaped, pos) ? KeywordAt(text, escaped, length, pos) : 0U);
 }
 
 unsigned int CrunchText(char *text, const Byte *escaped, unsigned int length)
@@ -515,12 +516,15 @@ unsigned int CrunchText(char *text, const Byte *escaped, unsigned int length)
     pos = 0;
     while (pos < length && Crunch.Length <= CrunchMax) {   /* a keyword of size 0 never moves on */
         c = (unsigned int)(Byte)text[pos];
-        token = TokenAt(c, text, escaped, length, pos);
-        if (token == 0 && c != Quote) {
-            CrunchBuffer[Crunch.Length++] = (Byte)c;
-            pos++;
-        } else
-            pos = AppendItem(text, escaped, length, pos, token);
+        if (LookedUp(c, escaped, pos)) {
+            token = KeywordAt(text, escaped, length, pos);
+            if (token != 0 || c == Quote) {
+                pos = AppendItem(text, escaped, length, pos, token);
+                continue;
+            }
+        }
+        CrunchBuffer[Crunch.Length++] = (Byte)c;
+        pos++;
     }
     if (Crunch.Length <= CrunchMax)
         CrunchBuffer[Crunch.Length] = 0;
