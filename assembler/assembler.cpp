@@ -108,16 +108,20 @@ static Byte         GivenBack[LineMax + 1];     /* the characters of an escape t
 
 #define CharAt(pos) ((unsigned int)(Byte)LineBuffer[pos])
 
-static int IsBlankFrom(unsigned int pos)
-/* True when nothing but spaces stands from pos to the NUL after the line,
-   which holds no other NUL unless escapes gave the line bytes. */
+static int OnlySpacesAfter(unsigned int pos)
+/* True when nothing but spaces stands after pos up to the NUL after the
+   line, which holds no other NUL unless escapes gave the line bytes. */
 {
     const char *at;
 
-    for (at = LineBuffer + pos; (unsigned int)(Byte)*at == Space; at++)
+    for (at = LineBuffer + pos + 1; (unsigned int)(Byte)*at == Space; at++)
         ;
     return *at == 0;
 }
+
+/* The same from pos on, with a call only for a space at pos. pos is read
+   up to three times. */
+#define IsBlankFrom(pos) (CharAt(pos) == 0 || (CharAt(pos) == Space && OnlySpacesAfter(pos)))
 
 /* Whether an escape gave the byte of LineBuffer at pos. */
 #define IsEscaped(pos) (Marks.Any && Marks.Of[pos] != 0)
@@ -567,15 +571,14 @@ static void PlaceLine(void)
    0xFFFF, the halves tell, with no 32-bit comparison. number is read twice. */
 #define IsStorable(number) ((unsigned int)((number) >> 16) == 0 && (unsigned int)(number) != 0)
 
-static void StoreLine(unsigned int digits)
+static void StoreLine(unsigned int text)
+/* The program line whose statement text starts at text. */
 {
     if (!IsStorable(LineNumber))
         FailAt(16, "Line number %lu is out of range.\n", FirstColumn);
     PlaceLine();
-    if (CharAt(digits) == Space && !IsEscaped(digits))
-        digits++;                  /* only a space separates */
-    if (CrunchText(LineBuffer + digits, Marks.Any ? Marks.Of + digits : (Byte *)0,
-                   LineLength - digits) > CrunchMax)
+    if (CrunchText(LineBuffer + text, Marks.Any ? Marks.Of + text : (Byte *)0,
+                   LineLength - text) > CrunchMax)
         FailAt(15, "Line %lu exceeds size limit.\n", FirstColumn);
     if (!PutLine(LineNumber, CrunchBuffer, (DWord)(Crunch.Length + 1)))
         FailAt(17, "Line %lu exceeds program memory.\n", FirstColumn);
@@ -612,7 +615,7 @@ static void EndLine(void)
 /* The line's dropped bytes are reported first, then its fault. Only a line
    with bytes left out, rare in a listing, costs a second 32-bit test. */
 {
-    unsigned int digits;
+    unsigned int text;
     int          leftOut;
 
     LineBuffer[LineLength] = 0;
@@ -622,11 +625,13 @@ static void EndLine(void)
     if (leftOut && Left.Dropped.Count != 0 && Place.Warnings)
         WarnDropped();
     if (Marks.Any || !IsBlankFrom(0)) {
-        digits = ReadLineNumber();
-        if (!Marks.Any && IsBlankFrom(digits))
+        text = ReadLineNumber();
+        if (CharAt(text) == Space && !IsEscaped(text))
+            text++;                    /* only a space separates */
+        if (!Marks.Any && IsBlankFrom(text))
             DeleteLine(LineNumber);
         else
-            StoreLine(digits);
+            StoreLine(text);
     }
     if (Marks.Any)
         ForgetEscapes();
