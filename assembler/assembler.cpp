@@ -108,6 +108,10 @@ static Byte         GivenBack[LineMax + 1];     /* the characters of an escape t
 
 #define CharAt(pos) ((unsigned int)(Byte)LineBuffer[pos])
 
+/* Whether the DWord d is 0, told by its halves with no 32-bit comparison;
+   where unsigned int has 32 bits, the first is the whole. d is read twice. */
+#define IsZero(d) ((unsigned int)(d) == 0 && (unsigned int)((d) >> 16) == 0)
+
 static int OnlySpacesAfter(unsigned int pos)
 /* True when nothing but spaces stands after pos up to the NUL after the
    line, which holds no other NUL unless escapes gave the line bytes. */
@@ -613,7 +617,7 @@ static unsigned int ReadLineNumber(void)
 
 static void EndLine(void)
 /* The line's dropped bytes are reported first, then its fault. Only a line
-   with bytes left out, rare in a listing, costs a second 32-bit test. */
+   with bytes left out, rare in a listing, asks of the bytes dropped. */
 {
     unsigned int text;
     int          leftOut;
@@ -621,7 +625,7 @@ static void EndLine(void)
     LineBuffer[LineLength] = 0;
     if (Fault.Status != 0)
         EndWithFault();
-    leftOut = Left.Count != 0;
+    leftOut = !IsZero(Left.Count);
     if (leftOut && Left.Dropped.Count != 0 && Place.Warnings)
         WarnDropped();
     if (Marks.Any || !IsBlankFrom(0)) {
