@@ -14,91 +14,136 @@ DWord        LineNumber;
 DWord        PrevLineNumber;
 Byte         LastChar;
 Byte         CrunchBuffer[CrunchMax + 1];
-
-static unsigned int CrunchLength;      /* bytes in CrunchBuffer, CrunchMax + 1 at most */
-static DWord        CrunchOverflow;    /* bytes crunched past those, for the message */
 unsigned int RemarkToken;
 unsigned int ApostropheToken;
 
-/* Where the listing stands, for warnings and the places of errors. Only a
-   byte left out of LineBuffer, rare in a listing, costs anything here. A
-   column counts the bytes of its line as they stand in the file. */
-static const char  *ListingName;
-static int          Warnings;          /* nonzero: warnings are printed */
-static DWord        ListingLine;       /* the line being gathered, from 1 */
-static DWord        LeftOut;           /* bytes of it not in LineBuffer so far */
-static DWord        LeftBeforeSixth;   /* of those, the ones in front of its sixth character */
-static unsigned int ShownCount;        /* of those, the ones within its first ShownMax columns, */
-static Byte         ShownByte[ShownMax];
-static unsigned int ShownAfter[ShownMax];   /* each after this many characters of LineBuffer */
-static int          FaultStatus;       /* of a fault inside the line, reported at its end */
-static DWord        FaultColumn;
-static int          JoinReported;      /* a carriage return has joined two lines */
-static void       (*LineStored)(DWord number, DWord line);   /* told of every line stored */
-static void       (*PlaceShown)(DWord *line, DWord *column);   /* may move a place shown */
-static char         Shown[ShownMax + 1];
+/* Each concern of the assembler's own keeps its state in one structure,
+   reset in one statement from a fresh value of it. */
+
+/* What crunching has appended to CrunchBuffer. */
+typedef struct {
+    unsigned int Length;           /* bytes in CrunchBuffer, CrunchMax + 1 at most */
+    DWord        Overflow;         /* bytes crunched past those, for the message */
+} CrunchCount;
+
+/* Where the listing stands, for warnings and the places of errors. */
+typedef struct {
+    const char *Name;
+    int         Warnings;          /* nonzero: warnings are printed */
+    DWord       Line;              /* the line being gathered, from 1 */
+    int         JoinReported;      /* a carriage return has joined two lines */
+} ListingPlace;
+
+/* The bytes dropped from the line, for its one warning. */
+typedef struct {
+    DWord        Count, Tabs, Controls, High;
+    DWord        Column;           /* of the first one */
+    unsigned int FirstControl;
+    unsigned int Utf8Owed;         /* continuation bytes still due */
+    int          Utf8Broken;
+    DWord        HighColumn;       /* of the last byte above 0x7F */
+} DroppedBytes;
+
+/* The bytes of the line being gathered that LineBuffer doesn't hold as they
+   stand in the file, which its columns count. Only such a byte, rare in a
+   listing, costs anything here. */
+typedef struct {
+    DWord        Count;            /* bytes of the line not in LineBuffer so far */
+    DWord        BeforeSixth;      /* of those, the ones in front of its sixth character */
+    unsigned int Shown;            /* of those, the ones within its first ShownMax columns */
+    DroppedBytes Dropped;          /* of those, the ones dropped */
+} LeftOutBytes;
+
+/* The first fault inside the line, reported at its end. */
+typedef struct {
+    int   Status;                  /* 0 for none */
+    DWord Column;
+} LineFault;
 
 /* Escapes: {#hh hh ...} in a line stands for those bytes, taken as they
-   are; Escaped marks each byte of LineBuffer that one gave, with the case
+   are; Marks.Of marks each byte of LineBuffer that one gave, with the case
    of its two digits, so that an escape that turns out not to be one can be
    given back as the characters it was. */
-#define EscapedByte 0x04U          /* in Escaped: the byte came from an escape */
+#define EscapedByte 0x04U          /* in Marks.Of: the byte came from an escape */
 #define FirstLower  0x01U          /* its digits were small letters */
 #define SecondLower 0x02U
 enum { NoEscape, Brace, Open, Digit, Pair };   /* what the escape has read: {, {# or a space, a digit, a pair */
-static Byte         Escaped[LineMax + 1];
-static int          LineEscaped;       /* the line holds an escape, {#} too */
-static int          EscapeState;
-static DWord        EscapeColumn;      /* of its { */
-static unsigned int EscapeFirst;       /* where its bytes start in LineBuffer */
-static unsigned int EscapeBytes;       /* bytes it has read, kept or not */
-static unsigned int EscapeDigit;       /* a pair's first digit, as it came */
-static Byte         GivenBack[LineMax + 1];   /* the characters of an escape that is none */
-static DWord        EscapeZero;        /* column of its first zero byte, or 0 */
-static DWord        EscapeOverflow;    /* of its first byte past LineMax, or 0 */
+typedef struct {
+    int          State;
+    DWord        Column;           /* of its { */
+    unsigned int First;            /* where its bytes start in LineBuffer */
+    unsigned int Bytes;            /* bytes it has read, kept or not */
+    unsigned int Digit;            /* a pair's first digit, as it came */
+    DWord        Zero;             /* column of its first zero byte, or 0 */
+    DWord        Overflow;         /* of its first byte past LineMax, or 0 */
+} EscapeRead;
+typedef struct {
+    int  Any;                      /* the line holds an escape, {#} too */
+    Byte Of[LineMax + 1];          /* cleared as far as the line went when it ends */
+} EscapeMarks;
 
-/* The bytes dropped from the line, for its one warning. */
-static DWord        Dropped, Tabs, Controls, High;
-static DWord        DroppedColumn;     /* of the first one */
-static unsigned int FirstControl;
-static unsigned int Utf8Owed;          /* continuation bytes still due */
-static int          Utf8Broken;
-static DWord        HighColumn;        /* of the last byte above 0x7F */
+/* For the tools; ResetAssembler leaves them. */
+typedef struct {
+    void (*Stored)(DWord number, DWord line);       /* told of every line stored */
+    void (*Translate)(DWord *line, DWord *column);  /* may move a place shown */
+} ToolHooks;
 
-static unsigned int CharAt(unsigned int pos)
+static CrunchCount  Crunch;
+static ListingPlace Place;
+static LeftOutBytes Left;
+static LineFault    Fault;
+static EscapeRead   Escape;        /* the escape being read */
+static EscapeMarks  Marks;
+static ToolHooks    Hooks;
+static CrunchCount  NothingCrunched;
+static ListingPlace NoListing = {"", 0, 1, 0};
+static LeftOutBytes NothingLeftOut;
+static LineFault    NoFault;
+static EscapeRead   NoEscapeRead;
+
+static Byte         ShownByte[ShownMax];        /* the Left.Shown bytes shown, */
+static unsigned int ShownAfter[ShownMax];       /* each after this many characters of LineBuffer */
+static char         Shown[ShownMax + 1];        /* the line as a message shows it */
+static Byte         GivenBack[LineMax + 1];     /* the characters of an escape that is none */
+
+#define CharAt(pos) ((unsigned int)(Byte)LineBuffer[pos])
+
+/* Whether the DWord d is 0, told by its halves with no 32-bit comparison;
+   where unsigned int has 32 bits, the first is the whole. d is read twice. */
+#define IsZero(d) ((unsigned int)(d) == 0 && (unsigned int)((d) >> 16) == 0)
+
+static int OnlySpacesAfter(unsigned int pos)
+/* True when nothing but spaces stands after pos up to the NUL after the
+   line, which holds no other NUL unless escapes gave the line bytes. */
 {
-    return (unsigned int)(Byte)LineBuffer[pos];
+    const char *at;
+
+    for (at = LineBuffer + pos + 1; (unsigned int)(Byte)*at == Space; at++)
+        ;
+    return *at == 0;
 }
 
-static int IsBlankFrom(unsigned int pos)
-/* True when nothing but spaces stands from pos to the line's end. */
-{
-    const char *at, *end;
-
-    end = LineBuffer + LineLength;
-    for (at = LineBuffer + pos; at < end; at++)
-        if ((unsigned int)(Byte)*at != Space)
-            return 0;
-    return 1;
-}
+/* The same from pos on, with a call only for a space at pos. pos is read
+   up to three times. */
+#define IsBlankFrom(pos) (CharAt(pos) == 0 || (CharAt(pos) == Space && OnlySpacesAfter(pos)))
 
 /* Whether an escape gave the byte of LineBuffer at pos. */
-#define IsEscaped(pos) (LineEscaped && Escaped[pos] != 0)
+#define IsEscaped(pos) (Marks.Any && Marks.Of[pos] != 0)
 
 static DWord NextColumn(void)
 /* The column of the line's next byte. */
 {
-    return (DWord)LineLength + LeftOut + 1;
+    return (DWord)LineLength + Left.Count + 1;
 }
 
 static void PrintPlace(DWord column)
 {
     DWord line;
 
-    line = ListingLine;
-    if (PlaceShown != 0)
-        (*PlaceShown)(&line, &column);
-    PrintError(ListingName);
+    line = Place.Line;
+    if (Hooks.Translate != 0)
+        (*Hooks.Translate)(&line, &column);
+    PrintError(Place.Name);
     PrintErrorNumber(":%lu", line);
     PrintErrorNumber(":%lu: ", column);
 }
@@ -141,7 +186,7 @@ static void ShowPlace(DWord column)
     kept = 0;
     left = 0;
     for (at = 0;; at = next) {
-        if (left < ShownCount && ShownAfter[left] == kept)
+        if (left < Left.Shown && ShownAfter[left] == kept)
             next = ShowByte((unsigned int)ShownByte[left++], 0, at);
         else if (kept < LineLength) {
             next = ShowByte(CharAt(kept), IsEscaped(kept), at);
@@ -180,7 +225,7 @@ static void ExplainFault(int status)
     DWord number;
 
     PrintError("lexicrunch: ");
-    PrintError(ListingName);
+    PrintError(Place.Name);
     PrintError(": ");
     if (status == 10)
         PrintError("a line begins with its number, with nothing in front of it: number this "
@@ -199,7 +244,7 @@ static void ExplainFault(int status)
                          (DWord)LineMax);
     } else if (status == 15) {
         PrintErrorNumber("line %lu", LineNumber);
-        PrintErrorNumber(" crunches to %lu bytes", (DWord)CrunchLength + CrunchOverflow);
+        PrintErrorNumber(" crunches to %lu bytes", (DWord)Crunch.Length + Crunch.Overflow);
         PrintErrorNumber(", where %lu fit: split it\n", (DWord)CrunchMax);
     } else if (status == 16)
         PrintErrorNumber("a program line's number is 1 to %lu: renumber it\n", (DWord)HighestLine);
@@ -225,20 +270,20 @@ static void EndWithFault(void)
 /* The line's dropped bytes, then its fault, which ends the run. */
 {
     LineBuffer[LineLength] = 0;
-    if (Dropped != 0 && Warnings)
+    if (Left.Dropped.Count != 0 && Place.Warnings)
         WarnDropped();
-    if (FaultStatus == 13)
-        FailAt(13, "Null byte found after line:%lu\n", FaultColumn);
-    FailAt(14, "Line %lu exceeds temp buffer size.\n", FaultColumn);
+    if (Fault.Status == 13)
+        FailAt(13, "Null byte found after line:%lu\n", Fault.Column);
+    FailAt(14, "Line %lu exceeds temp buffer size.\n", Fault.Column);
 }
 
 static void NoteFault(int status)
 /* The first fault inside the line, at its next column. */
 {
-    if (FaultStatus != 0)
+    if (Fault.Status != 0)
         return;
-    FaultStatus = status;
-    FaultColumn = NextColumn();
+    Fault.Status = status;
+    Fault.Column = NextColumn();
 }
 
 static void NoteLeftOut(unsigned int c)
@@ -246,13 +291,13 @@ static void NoteLeftOut(unsigned int c)
    reported at its end, or as soon as all that its message shows is in. */
 {
     if (NextColumn() <= ShownMax) {
-        ShownByte[ShownCount] = (Byte)c;
-        ShownAfter[ShownCount++] = LineLength;
+        ShownByte[Left.Shown] = (Byte)c;
+        ShownAfter[Left.Shown++] = LineLength;
     }
     if (LineLength <= DigitsMax)
-        LeftBeforeSixth++;
-    LeftOut++;
-    if (FaultStatus != 0 && NextColumn() > ShownMax)
+        Left.BeforeSixth++;
+    Left.Count++;
+    if (Fault.Status != 0 && NextColumn() > ShownMax)
         EndWithFault();
 }
 
@@ -260,18 +305,18 @@ static void NoteHigh(unsigned int c, DWord column)
 /* UTF-8 is a lead byte C2 to F4 right in front of as many bytes 80 to BF
    as it asks for. */
 {
-    High++;
-    if (Utf8Owed != 0) {
-        if ((c & 0xC0U) == 0x80U && column == HighColumn + 1)
-            Utf8Owed--;
+    Left.Dropped.High++;
+    if (Left.Dropped.Utf8Owed != 0) {
+        if ((c & 0xC0U) == 0x80U && column == Left.Dropped.HighColumn + 1)
+            Left.Dropped.Utf8Owed--;
         else
-            Utf8Broken = 1;
+            Left.Dropped.Utf8Broken = 1;
     } else if (c >= 0xC2U && c <= 0xF4U) {
-        Utf8Owed = c < 0xE0U ? 1 : c < 0xF0U ? 2 : 3;
+        Left.Dropped.Utf8Owed = c < 0xE0U ? 1 : c < 0xF0U ? 2 : 3;
     } else {
-        Utf8Broken = 1;
+        Left.Dropped.Utf8Broken = 1;
     }
-    HighColumn = column;
+    Left.Dropped.HighColumn = column;
 }
 
 static void NoteDropped(unsigned int c)
@@ -279,13 +324,13 @@ static void NoteDropped(unsigned int c)
     DWord column;
 
     column = NextColumn();
-    if (Dropped++ == 0)
-        DroppedColumn = column;
+    if (Left.Dropped.Count++ == 0)
+        Left.Dropped.Column = column;
     if (c == Tab)
-        Tabs++;
+        Left.Dropped.Tabs++;
     else if (c < Space) {
-        if (Controls++ == 0)
-            FirstControl = c;
+        if (Left.Dropped.Controls++ == 0)
+            Left.Dropped.FirstControl = c;
     } else
         NoteHigh(c, column);
     NoteLeftOut(c);
@@ -314,18 +359,18 @@ static void WarnDropped(void)
     value[0] = '0';
     value[1] = 'x';
     value[4] = 0;
-    PrintPlace(DroppedColumn);
-    PrintErrorNumber("warning: %lu ", Dropped);
-    PrintError(Dropped == 1 ? "byte dropped: " : "bytes dropped: ");
+    PrintPlace(Left.Dropped.Column);
+    PrintErrorNumber("warning: %lu ", Left.Dropped.Count);
+    PrintError(Left.Dropped.Count == 1 ? "byte dropped: " : "bytes dropped: ");
     first = 1;
-    PrintPart(Tabs, "a tab", "%lu tabs", &first);
-    PrintPart(Controls, "a control byte ", "%lu control bytes, the first ", &first);
-    if (Controls != 0) {
-        WriteHex(FirstControl, value + 2);
+    PrintPart(Left.Dropped.Tabs, "a tab", "%lu tabs", &first);
+    PrintPart(Left.Dropped.Controls, "a control byte ", "%lu control bytes, the first ", &first);
+    if (Left.Dropped.Controls != 0) {
+        WriteHex(Left.Dropped.FirstControl, value + 2);
         PrintError(value);
     }
-    PrintPart(High, "a byte above 0x7F", "%lu above 0x7F", &first);
-    if (High > 1 && !Utf8Broken && Utf8Owed == 0)
+    PrintPart(Left.Dropped.High, "a byte above 0x7F", "%lu above 0x7F", &first);
+    if (Left.Dropped.High > 1 && !Left.Dropped.Utf8Broken && Left.Dropped.Utf8Owed == 0)
         PrintError(" (UTF-8)");
     PrintError("\n");
 }
@@ -333,45 +378,39 @@ static void WarnDropped(void)
 static void ForgetLeftOut(void)
 /* The next line starts with nothing left out. */
 {
-    LeftOut = 0;
-    LeftBeforeSixth = 0;
-    ShownCount = 0;
-    Dropped = 0;
-    Tabs = 0;
-    Controls = 0;
-    High = 0;
-    Utf8Owed = 0;
-    Utf8Broken = 0;
+    Left = NothingLeftOut;
 }
 
-static void Append(unsigned int b)
-/* Stops one byte past CrunchMax: the text doesn't fit then. */
-{
-    if (CrunchLength <= CrunchMax)
-        CrunchBuffer[CrunchLength++] = (Byte)b;
-    else
-        CrunchOverflow++;
-}
+/* Appends the byte b to CrunchBuffer, up to one byte past CrunchMax, which
+   tells that the text doesn't fit; the bytes after it are only counted. A
+   macro, as crunching appends most bytes one by one. b is read once. */
+#define Append(b) do {                                  \
+        if (Crunch.Length <= CrunchMax)                  \
+            CrunchBuffer[Crunch.Length++] = (Byte)(b);   \
+        else                                             \
+            Crunch.Overflow++;                           \
+    } while (0)
 
 static void AppendText(const char *text, unsigned int count)
 /* Append of each of the count bytes at text in turn. */
 {
     unsigned int room;
 
-    room = CrunchMax + 1 - CrunchLength;
+    room = CrunchMax + 1 - Crunch.Length;
     if (count > room) {
-        CrunchOverflow += (DWord)(count - room);
+        Crunch.Overflow += (DWord)(count - room);
         count = room;
     }
-    MoveBytes(CrunchBuffer + CrunchLength, (const Byte *)text, count);
-    CrunchLength += count;
+    MoveBytes(CrunchBuffer + Crunch.Length, (const Byte *)text, count);
+    Crunch.Length += count;
 }
 
 /* Whether escaped marks the byte at pos: escaped and pos are read twice. */
 #define Marked(escaped, pos) ((escaped) != 0 && (escaped)[pos] != 0)
-/* Whether crunching looks for a keyword at pos, whose byte is c: not at a
-   space, a digit or a byte that escaped marks. c is read twice. */
-#define LookedUp(c, escaped, pos) ((c) != Space && !IsDecimalDigit(c) && !Marked(escaped, pos))
+/* Whether crunching looks for a keyword at pos, whose byte is c, an unsigned
+   value: not at a space, a digit or a byte that escaped marks. c is read
+   twice; a digit is the one c that takes less than 10 from DigitZero. */
+#define LookedUp(c, escaped, pos) ((c) != Space && (c) - DigitZero > 9U && !Marked(escaped, pos))
 
 static unsigned int AppendString(const char *text, const Byte *escaped, unsigned int length,
                                  unsigned int pos)
@@ -388,15 +427,6 @@ static unsigned int AppendString(const char *text, const Byte *escaped, unsigned
     AppendText(text + pos, end - pos);
     Append(Quote);
     return end + 1;
-}
-
-static void AppendToken(unsigned int token)
-{
-    if (token < 0x80U) {
-        Append(TwoByteMark);
-        token |= 0x80U;
-    }
-    Append(token);
 }
 
 static Byte KeywordBefore(char *text, const Byte *escaped, unsigned int length, unsigned int pos)
@@ -430,34 +460,28 @@ void CrunchWith(Byte *table, unsigned int size)
 
 void ClearCrunch(void)
 {
-    CrunchLength = 0;
-    CrunchOverflow = 0;
+    Crunch = NothingCrunched;
 }
 
 const Byte *CrunchedText(unsigned int *length)
 {
-    *length = CrunchLength;
+    *length = Crunch.Length;
     return CrunchBuffer;
 }
 
-unsigned int ItemToken(char *text, const Byte *escaped, unsigned int length, unsigned int pos)
+/* The token value of the keyword at pos, where crunching looks for one, or
+   0. Every argument but length is read twice. */
+#define KeywordAt(text, escaped, length, pos) \
+    ((escaped) == 0 ? (unsigned int)GetKeyword((text) + (pos)) \
+                    : (unsigned int)KeywordBefore(text, escaped, length, pos))
+
+static unsigned int AppendItem(char *text, const Byte *escaped, unsigned int length,
+                               unsigned int pos, unsigned int token)
+/* CrunchItem once the lookup at pos has answered token. */
 {
     unsigned int c;
 
     c = (unsigned int)(Byte)text[pos];
-    if (!LookedUp(c, escaped, pos))
-        return 0;
-    if (escaped == 0)
-        return (unsigned int)GetKeyword(text + pos);
-    return (unsigned int)KeywordBefore(text, escaped, length, pos);
-}
-
-unsigned int CrunchItem(char *text, const Byte *escaped, unsigned int length, unsigned int pos)
-{
-    unsigned int c, token;
-
-    c = (unsigned int)(Byte)text[pos];
-    token = ItemToken(text, escaped, length, pos);
     if (token == 0) {
         Append(c);
         return c == Quote && !Marked(escaped, pos) ? AppendString(text, escaped, length, pos + 1)
@@ -467,8 +491,12 @@ unsigned int CrunchItem(char *text, const Byte *escaped, unsigned int length, un
         Append(Colon);
         Append(RemarkToken);
     }
-    AppendToken(token);
-    pos += GetKeywordSize(token);
+    if (token < 0x80U) {
+        Append(TwoByteMark);
+        Append(token | 0x80U);
+    } else
+        Append(token);
+    pos += (unsigned int)GetKeywordSize(token);
     if ((token == RemarkToken || token == ApostropheToken) && pos < length) {
         AppendText(text + pos, length - pos);
         pos = length;
@@ -476,35 +504,48 @@ unsigned int CrunchItem(char *text, const Byte *escaped, unsigned int length, un
     return pos;
 }
 
-unsigned int CrunchText(char *text, const Byte *escaped, unsigned int length)
-/* A byte where no keyword is looked for is an item that CrunchItem would
-   only append, as a string's quote is never such a byte: it is appended
-   here, with no call. A text that doesn't fit is crunched on only to count
-   its bytes into CrunchOverflow. */
+unsigned int CrunchItem(char *text, const Byte *escaped, unsigned int length, unsigned int pos)
 {
-    unsigned int pos, c, next;
+    unsigned int c;
+
+    c = (unsigned int)(Byte)text[pos];
+    return AppendItem(text, escaped, length, pos,
+                      LookedUp(c, escaped, pos) ? KeywordAt(text, escaped, length, pos) : 0U);
+}
+
+unsigned int CrunchText(char *text, const Byte *escaped, unsigned int length)
+/* The item of a byte that is no keyword's and no string's quote is only
+   appended: here, with no call. A text that doesn't fit is crunched on
+   only to count its bytes into Crunch.Overflow. */
+{
+    unsigned int pos, c, token, next;
 
     ClearCrunch();
     pos = 0;
-    while (pos < length && CrunchLength <= CrunchMax) {   /* a keyword of size 0 never moves on */
+    while (pos < length && Crunch.Length <= CrunchMax) {   /* a keyword of size 0 never moves on */
         c = (unsigned int)(Byte)text[pos];
-        if (LookedUp(c, escaped, pos))
-            pos = CrunchItem(text, escaped, length, pos);
-        else
-            CrunchBuffer[CrunchLength++] = (Byte)text[pos++];
+        if (LookedUp(c, escaped, pos)) {
+            token = KeywordAt(text, escaped, length, pos);
+            if (token != 0 || c == Quote) {
+                pos = AppendItem(text, escaped, length, pos, token);
+                continue;
+            }
+        }
+        CrunchBuffer[Crunch.Length++] = (Byte)c;
+        pos++;
     }
-    if (CrunchLength <= CrunchMax)
-        CrunchBuffer[CrunchLength] = 0;
+    if (Crunch.Length <= CrunchMax)
+        CrunchBuffer[Crunch.Length] = 0;
     else
         while (pos < length && (next = CrunchItem(text, escaped, length, pos)) != pos)
             pos = next;
-    return CrunchLength;
+    return Crunch.Length;
 }
 
 static void ForgetEscapes(void)
 {
-    ClearBytes(Escaped, LineLength);
-    LineEscaped = 0;
+    ClearBytes(Marks.Of, LineLength);
+    Marks.Any = 0;
 }
 
 static void PlaceLine(void)
@@ -530,72 +571,77 @@ static void PlaceLine(void)
         NextLine();
 }
 
-static void StoreLine(unsigned int digits)
+/* Whether a record holds the line number: 1 to HighestLine. As that is
+   0xFFFF, the halves tell, with no 32-bit comparison. number is read twice. */
+#define IsStorable(number) ((unsigned int)((number) >> 16) == 0 && (unsigned int)(number) != 0)
+
+static void StoreLine(unsigned int text)
+/* The program line whose statement text starts at text. */
 {
-    if (LineNumber == 0 || LineNumber > HighestLine)
+    if (!IsStorable(LineNumber))
         FailAt(16, "Line number %lu is out of range.\n", FirstColumn);
     PlaceLine();
-    if (CharAt(digits) == Space && !IsEscaped(digits))
-        digits++;                  /* only a space separates */
-    if (CrunchText(LineBuffer + digits, LineEscaped ? Escaped + digits : (Byte *)0,
-                   LineLength - digits) > CrunchMax)
+    if (CrunchText(LineBuffer + text, Marks.Any ? Marks.Of + text : (Byte *)0,
+                   LineLength - text) > CrunchMax)
         FailAt(15, "Line %lu exceeds size limit.\n", FirstColumn);
-    if (!PutLine(LineNumber, CrunchBuffer, (DWord)CrunchLength + 1))
+    if (!PutLine(LineNumber, CrunchBuffer, (DWord)(Crunch.Length + 1)))
         FailAt(17, "Line %lu exceeds program memory.\n", FirstColumn);
-    if (LineStored != 0)
-        (*LineStored)(LineNumber, ListingLine);
+    if (Hooks.Stored != 0)
+        (*Hooks.Stored)(LineNumber, Place.Line);
 }
 
 static unsigned int ReadLineNumber(void)
-/* Sets LineNumber from the digits that begin the line; answers their count.
-   Four digits make 9999 at most, so they are summed in the natural width,
-   and only a fifth makes the number a DWord. */
+/* Sets LineNumber from the digits that begin the line, which its NUL ends;
+   answers their count. Four digits make 9999 at most, so they are summed
+   in the natural width, and only a fifth makes the number a DWord: ten times
+   the four, as two halves that fit the natural width, and the fifth. */
 {
     unsigned int digits, c, number, fifth;
 
     number = 0;
     fifth = 10;                    /* none */
-    for (digits = 0; digits < LineLength; digits++) {
-        c = (unsigned int)(Byte)LineBuffer[digits] - DigitZero;   /* above 9 but for a digit */
-        if (c > 9 || IsEscaped(digits))
-            break;
+    for (digits = 0; (c = CharAt(digits) - DigitZero) <= 9 && !IsEscaped(digits); digits++)
         if (digits < DigitsMax - 1)
             number = number * 10 + c;
         else if (digits == DigitsMax - 1)
             fifth = c;
         else
             FailAt(11, "Line number has over 5 digits after line:%lu\n",
-                   (DWord)DigitsMax + 1 + LeftBeforeSixth);
-    }
+                   (DWord)DigitsMax + 1 + Left.BeforeSixth);
     if (digits == 0)
         FailAt(10, "Missing line number after line:%lu\n", FirstColumn);
     PrevLineNumber = LineNumber;
-    LineNumber = fifth < 10 ? (DWord)number * 10 + (DWord)fifth : (DWord)number;
+    LineNumber = fifth < 10 ? (DWord)(number * 5) + (DWord)(number * 5 + fifth) : (DWord)number;
     return digits;
 }
 
 static void EndLine(void)
-/* Dropped bytes are reported first, then the line's fault. */
+/* The line's dropped bytes are reported first, then its fault. Only a line
+   with bytes left out, rare in a listing, asks of the bytes dropped. */
 {
-    unsigned int digits;
+    unsigned int text;
+    int          leftOut;
 
     LineBuffer[LineLength] = 0;
-    if (FaultStatus != 0)
+    if (Fault.Status != 0)
         EndWithFault();
-    if (Dropped != 0 && Warnings)
+    leftOut = !IsZero(Left.Count);
+    if (leftOut && Left.Dropped.Count != 0 && Place.Warnings)
         WarnDropped();
-    if (LineEscaped || (LineLength != 0 && !IsBlankFrom(0))) {
-        digits = ReadLineNumber();
-        if (IsBlankFrom(digits) && !LineEscaped)
+    if (Marks.Any || !IsBlankFrom(0)) {
+        text = ReadLineNumber();
+        if (CharAt(text) == Space && !IsEscaped(text))
+            text++;                    /* only a space separates */
+        if (!Marks.Any && IsBlankFrom(text))
             DeleteLine(LineNumber);
         else
-            StoreLine(digits);
+            StoreLine(text);
     }
-    if (LineEscaped)
+    if (Marks.Any)
         ForgetEscapes();
     LineLength = 0;
-    ListingLine++;
-    if (LeftOut != 0)
+    Place.Line++;
+    if (leftOut)
         ForgetLeftOut();
 }
 
@@ -624,19 +670,29 @@ void ProcessChar(unsigned int c)
 }
 
 static unsigned int TakeChars(const Byte *from, unsigned int count, int escapes)
-/* The bytes are copied as far as they are characters and the line has
-   room; with escapes only those in front of a brace count as taken. */
+/* Each turn copies the characters as far as the line has room, with
+   escapes only those in front of a brace, and a line feed after them ends
+   the line. */
 {
-    unsigned int room, taken;
+    unsigned int taken, room, run;
 
-    room = LineMax - LineLength;
-    taken = CopyTextBytes((Byte *)LineBuffer + LineLength, from, count < room ? count : room);
-    if (escapes)
-        taken = FindByte(from, taken, OpenBrace);
-    if (taken != 0) {
-        LineLength += taken;
-        LastChar = from[taken - 1];
+    taken = 0;
+    for (;;) {
+        room = LineMax - LineLength;
+        run = count - taken;
+        run = CopyTextBytes((Byte *)LineBuffer + LineLength, from + taken, run < room ? run : room);
+        if (escapes)
+            run = FindByte(from + taken, run, OpenBrace);
+        LineLength += run;
+        taken += run;
+        if (taken == count || from[taken] != LineFeed)
+            break;
+        taken++;
+        LastChar = LineFeed;
+        EndLine();
     }
+    if (taken != 0)
+        LastChar = from[taken - 1];
     return taken;
 }
 
@@ -663,8 +719,8 @@ static void ConsumeEscapeCharacter(void)
 /* A character of an escape, not in LineBuffer as such; a fault noted
    before it ends the run once all that its message shows is in. */
 {
-    LeftOut++;
-    if (FaultStatus != 0 && NextColumn() > ShownMax)
+    Left.Count++;
+    if (Fault.Status != 0 && NextColumn() > ShownMax)
         EndWithFault();
 }
 
@@ -675,31 +731,31 @@ static void TakeEscapedByte(unsigned int value, unsigned int caseBits)
     DWord column;
 
     column = NextColumn() - 2;        /* of its first digit */
-    EscapeBytes++;
-    if (value == 0 && EscapeZero == 0)
-        EscapeZero = column;
+    Escape.Bytes++;
+    if (value == 0 && Escape.Zero == 0)
+        Escape.Zero = column;
     if (LineLength == LineMax) {
-        if (EscapeOverflow == 0)
-            EscapeOverflow = column;
+        if (Escape.Overflow == 0)
+            Escape.Overflow = column;
         return;
     }
     LineBuffer[LineLength] = (char)value;
-    Escaped[LineLength++] = (Byte)(EscapedByte | caseBits);
-    LeftOut--;                        /* its characters stand for one byte of the line */
-    LineEscaped = 1;
+    Marks.Of[LineLength++] = (Byte)(EscapedByte | caseBits);
+    Left.Count--;                        /* its characters stand for one byte of the line */
+    Marks.Any = 1;
 }
 
 static void EndEscape(void)
 /* The closing brace: the bytes stand, and a fault among them is noted. */
 {
-    LineEscaped = 1;
-    EscapeState = NoEscape;
-    if (EscapeZero != 0 && FaultStatus == 0) {
-        FaultStatus = 13;
-        FaultColumn = EscapeZero;
-    } else if (EscapeOverflow != 0 && FaultStatus == 0) {
-        FaultStatus = 14;
-        FaultColumn = EscapeOverflow;
+    Marks.Any = 1;
+    Escape.State = NoEscape;
+    if (Escape.Zero != 0 && Fault.Status == 0) {
+        Fault.Status = 13;
+        Fault.Column = Escape.Zero;
+    } else if (Escape.Overflow != 0 && Fault.Status == 0) {
+        Fault.Status = 14;
+        Fault.Column = Escape.Overflow;
     }
 }
 
@@ -709,22 +765,22 @@ static unsigned int EscapeCharacters(void)
 {
     unsigned int count, pos, bits, room;
 
-    room = LineMax + 1 - EscapeFirst;   /* one more ends the run */
+    room = LineMax + 1 - Escape.First;   /* one more ends the run */
     count = 0;
     GivenBack[count++] = '{';
-    if (EscapeState != Brace)
+    if (Escape.State != Brace)
         GivenBack[count++] = Hash;
-    for (pos = EscapeFirst; pos < LineLength && count + 3 <= room; pos++) {
-        bits = Escaped[pos];
-        if (pos != EscapeFirst)
+    for (pos = Escape.First; pos < LineLength && count + 3 <= room; pos++) {
+        bits = Marks.Of[pos];
+        if (pos != Escape.First)
             GivenBack[count++] = Space;
         GivenBack[count++] = (Byte)DigitOf(CharAt(pos) >> 4, bits & FirstLower);
         GivenBack[count++] = (Byte)DigitOf(CharAt(pos) & 0xFU, bits & SecondLower);
     }
-    if (EscapeBytes != 0 && (EscapeState == Open || EscapeState == Digit))
+    if (Escape.Bytes != 0 && (Escape.State == Open || Escape.State == Digit))
         GivenBack[count++] = Space;
-    if (EscapeState == Digit)
-        GivenBack[count++] = (Byte)EscapeDigit;
+    if (Escape.State == Digit)
+        GivenBack[count++] = (Byte)Escape.Digit;
     return count;
 }
 
@@ -734,12 +790,12 @@ static DWord EscapeTaken(void)
 {
     DWord taken;
 
-    if (EscapeState == Brace)
+    if (Escape.State == Brace)
         return 1;
-    taken = 2 + (DWord)EscapeBytes * 3;   /* a space after every pair */
-    if (EscapeBytes != 0 && EscapeState == Pair)
+    taken = 2 + (DWord)Escape.Bytes * 3;   /* a space after every pair */
+    if (Escape.Bytes != 0 && Escape.State == Pair)
         taken--;
-    if (EscapeState == Digit)
+    if (Escape.State == Digit)
         taken++;
     return taken;
 }
@@ -750,17 +806,17 @@ static void GiveBackEscape(void)
 {
     unsigned int count, pos, kept;
 
-    if (Warnings) {
-        PrintPlace(EscapeColumn);
+    if (Place.Warnings) {
+        PrintPlace(Escape.Column);
         PrintError("warning: {# that is no escape stays as it stands: an escape is {#, "
                    "hexadecimal pairs with one space between each two, and }\n");
     }
     count = EscapeCharacters();
-    kept = LineLength - EscapeFirst;
-    LeftOut -= EscapeTaken() - (DWord)kept;   /* back to the column of the brace */
-    ClearBytes(Escaped + EscapeFirst, kept);
-    LineLength = EscapeFirst;
-    EscapeState = NoEscape;
+    kept = LineLength - Escape.First;
+    Left.Count -= EscapeTaken() - (DWord)kept;   /* back to the column of the brace */
+    ClearBytes(Marks.Of + Escape.First, kept);
+    LineLength = Escape.First;
+    Escape.State = NoEscape;
     for (pos = 0; pos < count; pos++)
         ProcessChar((unsigned int)GivenBack[pos]);
 }
@@ -771,30 +827,28 @@ void ProcessEscapedChar(unsigned int c)
 
     LastChar = (Byte)c;
     value = HexValue(c);
-    if (EscapeState == NoEscape && c == OpenBrace) {
-        EscapeState = Brace;
-        EscapeColumn = NextColumn();
-        EscapeFirst = LineLength;
-        EscapeBytes = 0;
-        EscapeZero = 0;
-        EscapeOverflow = 0;
-    } else if (EscapeState == NoEscape) {
+    if (Escape.State == NoEscape && c == OpenBrace) {
+        Escape = NoEscapeRead;
+        Escape.State = Brace;
+        Escape.Column = NextColumn();
+        Escape.First = LineLength;
+    } else if (Escape.State == NoEscape) {
         ProcessChar(c);
         return;
-    } else if (EscapeState == Brace && c == Hash) {
-        EscapeState = Open;
-    } else if (EscapeState == Open && value < 16) {
-        EscapeState = Digit;
-        EscapeDigit = c;
-    } else if (EscapeState == Digit && value < 16) {
-        EscapeState = Pair;
+    } else if (Escape.State == Brace && c == Hash) {
+        Escape.State = Open;
+    } else if (Escape.State == Open && value < 16) {
+        Escape.State = Digit;
+        Escape.Digit = c;
+    } else if (Escape.State == Digit && value < 16) {
+        Escape.State = Pair;
         ConsumeEscapeCharacter();
-        TakeEscapedByte(HexValue(EscapeDigit) << 4 | value,
-                        (EscapeDigit >= SmallA ? FirstLower : 0) | (c >= SmallA ? SecondLower : 0));
+        TakeEscapedByte(HexValue(Escape.Digit) << 4 | value,
+                        (Escape.Digit >= SmallA ? FirstLower : 0) | (c >= SmallA ? SecondLower : 0));
         return;
-    } else if (EscapeState == Pair && c == Space) {
-        EscapeState = Open;
-    } else if (c == CloseBrace && (EscapeState == Pair || (EscapeState == Open && EscapeBytes == 0))) {
+    } else if (Escape.State == Pair && c == Space) {
+        Escape.State = Open;
+    } else if (c == CloseBrace && (Escape.State == Pair || (Escape.State == Open && Escape.Bytes == 0))) {
         EndEscape();
     } else {
         GiveBackEscape();
@@ -806,7 +860,7 @@ void ProcessEscapedChar(unsigned int c)
 
 unsigned int ProcessEscapedChars(const Byte *from, unsigned int count)
 {
-    return EscapeState == NoEscape ? TakeChars(from, count, 1) : 0;
+    return Escape.State == NoEscape ? TakeChars(from, count, 1) : 0;
 }
 
 void LeaveOut(unsigned int c, int joinsLines)
@@ -815,9 +869,9 @@ void LeaveOut(unsigned int c, int joinsLines)
         NoteDropped(c);
         return;
     }
-    if (joinsLines && !JoinReported) {
-        JoinReported = 1;
-        if (Warnings) {
+    if (joinsLines && !Place.JoinReported) {
+        Place.JoinReported = 1;
+        if (Place.Warnings) {
             PrintPlace(NextColumn());
             PrintError("warning: a carriage return without a line feed joins two lines\n");
         }
@@ -827,40 +881,36 @@ void LeaveOut(unsigned int c, int joinsLines)
 
 void ReportFault(void)
 {
-    if (FaultStatus != 0)
+    if (Fault.Status != 0)
         EndWithFault();
 }
 
 void WatchStoredLines(void (*stored)(DWord number, DWord line))
 {
-    LineStored = stored;
+    Hooks.Stored = stored;
 }
 
 void TranslatePlaces(void (*translate)(DWord *line, DWord *column))
 {
-    PlaceShown = translate;
+    Hooks.Translate = translate;
 }
 
 void NameListing(const char *name, int warnings)
 {
-    ListingName = name;
-    Warnings = warnings;
+    Place.Name = name;
+    Place.Warnings = warnings;
 }
 
 void ResetAssembler(void)
 {
-    ClearBytes(Escaped, LineMax + 1U);
-    LineEscaped = 0;
-    EscapeState = NoEscape;
     LineLength = 0;
     LineNumber = 0;
     PrevLineNumber = 0;
     LastChar = 0;
     ClearCrunch();
-    ListingName = "";
-    Warnings = 0;
-    ListingLine = 1;
-    FaultStatus = 0;
-    JoinReported = 0;
+    Place = NoListing;
     ForgetLeftOut();
+    Fault = NoFault;
+    Escape = NoEscapeRead;
+    ClearBytes((Byte *)&Marks, (unsigned int)sizeof Marks);   /* all of it: no mark, and Any 0 */
 }

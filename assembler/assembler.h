@@ -32,12 +32,12 @@ void ProcessEscapedChar(unsigned int c);
 
 unsigned int ProcessChars(const Byte *from, unsigned int count);
 /* Takes the count bytes at from, or the first of them, as ProcessChar would
-   take each in turn, for as long as it would only keep them in the line:
-   0x20 to 0x7F, while the line has room. Answers how many it took; a byte
-   after them is ProcessChar's to take. */
+   take each in turn, for as long as it would only keep them in the line or
+   end the line: 0x20 to 0x7F while the line has room, and line feeds.
+   Answers how many it took; a byte after them is ProcessChar's to take. */
 unsigned int ProcessEscapedChars(const Byte *from, unsigned int count);
-/* The same for ProcessEscapedChar: none inside an escape, and none from an
-   opening brace on. */
+/* The same for ProcessEscapedChar: none inside an escape, and no character
+   from an opening brace on. */
 
 void LeaveOut(unsigned int c, int joinsLines);
 /* The byte c of the listing was not handed over, but stands in the line
@@ -80,13 +80,11 @@ unsigned int CrunchItem(char *text, const Byte *escaped, unsigned int length, un
 /* Appends to CrunchBuffer the crunched form of the item at pos of the length
    characters at text, which a NUL follows: a character, a string, or a
    keyword with the comment it opens. Answers the position after it, past
-   length for a string left open, with the table of CrunchWith. escaped
-   is null, or holds a nonzero byte for every byte of text that an escape
-   gave: one is copied as it is, and a keyword is looked for in the text
-   before it only, which a NUL ends there for the moment. */
-unsigned int ItemToken(char *text, const Byte *escaped, unsigned int length, unsigned int pos);
-/* The token value of the keyword that crunching takes at pos, or 0: none
-   at a space, a digit or an escaped byte. The arguments are CrunchItem's. */
+   length for a string left open, with the table of CrunchWith. No keyword
+   is looked for at a space or a digit. escaped is null, or holds a nonzero
+   byte for every byte of text that an escape gave: one is copied as it is,
+   and a keyword is looked for in the text before it only, which a NUL ends
+   there for the moment. */
 unsigned int CrunchText(char *text, const Byte *escaped, unsigned int length);
 /* Crunches the whole text into CrunchBuffer and ends it with a zero byte;
    answers its length, CrunchMax + 1 when it doesn't fit. */

@@ -421,8 +421,8 @@ static unsigned int HandBlock(void)
    up to ReadBufferSize bytes, carriage returns left out; a Ctrl-Z closes it
    early and is dropped, and so is the end of the file. Answers the count
    handed: 0 ends the listing, so a Ctrl-Z ends it only as a block's first
-   byte; BlockFailed when a read failed. A run of characters goes over in
-   one call, the byte after it on its own. */
+   byte; BlockFailed when a read failed. A run of characters and line feeds
+   goes over in one call, the byte after it on its own. */
 {
     unsigned int handed, c, run;
 

@@ -211,9 +211,10 @@ TEST(Assembler, LimitsOfLinesAndImage)
 }
 
 // ProcessChars and ProcessEscapedChars take a run of what ProcessChar and
-// ProcessEscapedChar would only keep in the line, after the line's start
-// fed byte by byte; the rest of the bytes and a line feed complete the
-// line, which must be the one of every byte fed alone.
+// ProcessEscapedChar would only keep in the line or end it with, a line
+// feed, after the line's start fed byte by byte; the rest of the bytes and a
+// line feed complete the last line, and the image must be the one of every
+// byte fed alone.
 struct RunCase {
     const char *name;
     std::string before;
@@ -224,19 +225,22 @@ struct RunCase {
 };
 
 const RunCase RunCases[] = {
-    {"characters up to a line feed", "", "10 PRINT\n20 A", false, 8, true},
+    {"characters and line feeds", "", "10 PRINT\n20 A\n\n30 B", false, 19, true},
     {"0x20 and 0x7F are characters", "10", " \x7F\x7F \t", false, 4, true},
     {"up to a tab", "", "10\tA", false, 2, true},
     {"up to a carriage return", "", "10\rA", false, 2, true},
     {"up to a NUL", "", std::string("1\0 2", 4), false, 1, false},
     {"up to a byte above 0x7F", "", "10 \x80", false, 3, true},
-    {"none at a line feed", "10 A", "\n", false, 0, true},
+    {"a line feed alone", "10 A", "\n", false, 1, true},
+    {"a line feed after a full line", "10 " + Prints(101) + "GOTO", "\n20 A", false, 5, true},
+    {"lines up to a tab", "", "10 A\n20\tB", false, 7, true},
     {"as far as the line has room", "10 " + Xs(507), "ABC", false, 2, false},
     {"none in a full line", "10 " + Xs(509), "A", false, 0, false},
     {"a brace without escapes", "", "10 A{#41}", false, 9, true},
     {"escapes: up to a brace", "", "10 A{#41}", true, 4, true},
+    {"escapes: lines up to a brace", "", "10 A\n20 {#41}", true, 8, true},
     {"escapes: none inside an escape", "10 {#4", "1} B", true, 0, true},
-    {"escapes: after a whole escape", "10 {#41}", " B\n", true, 2, true},
+    {"escapes: after a whole escape", "10 {#41}", " B\n", true, 3, true},
     {"escapes: after one that is none", "10 {#4X", " B", true, 2, true},
 };
 
