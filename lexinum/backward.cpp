@@ -194,7 +194,7 @@ std::string SourceLineOf(ProgramLine &line, bool labelled, Outcome &outcome)
     const std::string &text = line.listed->text;
     std::string label = labelled ? "@" + LabelOf(line.listed->number) + ": " : "";
     std::string body;
-    bool literal = NeedsLiteral(text);
+    bool literal = NeedsLiteral(text, HoldsSign(text));
     for (bool referenced : {true, false}) {
         for (bool asLiteral : {literal, true}) {
             if (!Compose(line, asLiteral, referenced, body))
