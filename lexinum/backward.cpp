@@ -195,7 +195,7 @@ void AppendSourceLine(std::string &source, ProgramLine &line, bool labelled, boo
     const std::string &text = line.listed->text;
     std::string label = labelled ? "@" + LabelOf(line.listed->number) + ": " : "";
     bool literal = NeedsLiteral(text, asListed ? ListedSign(*line.listed, line.unnumbered.text) : HoldsSign(text));
-    if (asListed && (!literal || text.find("@{") == std::string::npos)) {
+    if (asListed && (!literal || text.find("@{") == std::string::npos)) {   // it reads back so: ReadsAsListed
         std::vector<Edit> references;
         for (const JumpNumber &jump : line.references)
             references.push_back(ReferenceTo(text, jump, literal));
