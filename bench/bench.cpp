@@ -1,7 +1,8 @@
 /* bench.cpp - the benchmark: generates the listings, times lexicrunch on them
  * beside cat and zmakebas and prints the table, then the instructions that
- * lexicrunch takes and lexilist takes to list the images back; bench/run.sh
- * builds and runs it.
+ * lexicrunch takes, lexilist takes to list the images back and lexinum
+ * --unnumber takes to turn the listings into sources; bench/run.sh builds and
+ * runs it.
  *
  *   bench BUILD WORKDIR ROUNDS   writes the listings into WORKDIR, checks that
  *                                each converts, and prints the table
@@ -653,6 +654,7 @@ int Benchmark(const std::string &build, const std::string &work, int rounds)
 {
     const std::string lexicrunch = build + "/lexicrunch";
     const std::string lexilist = build + "/lexilist/lexilist";
+    const std::string lexinum = build + "/lexinum/lexinum";
     const std::string keywords = build + "/keywords.bin";
     mkdir(work.c_str(), 0777);
     if (chdir(work.c_str()) != 0)
@@ -729,8 +731,10 @@ int Benchmark(const std::string &build, const std::string &work, int rounds)
     std::printf("Instructions (callgrind), lexicrunch rising: %llu\n", total);
     for (const auto &[share, name] : top)
         std::printf("  %5.1f%%  %s\n", share, name.c_str());
+    std::map<std::string, unsigned long long> converted = {{"rising", total}};
     for (const char *name : {"patched", "shuffled", "retyped"}) {
         unsigned long long count = Instructions(convert(name, keywords), outFile).first;
+        converted[name] = count;
         std::printf("Instructions, lexicrunch %s: %llu (%.2fx rising)\n", name, count,
                     static_cast<double>(count) / static_cast<double>(total));
     }
@@ -749,6 +753,17 @@ int Benchmark(const std::string &build, const std::string &work, int rounds)
         double listed = static_cast<double>(count) / lines(ReadFile(listing));
         std::printf("Instructions, lexilist %s image: %llu, %.0f a listing line (%.2fx lexicrunch's)\n", name, count,
                     listed, listed / perLine);
+    }
+    // lexinum --unnumber turns each listing back into a source, converting it first: its instructions a line of
+    // the listing, beside lexicrunch's a line of the same listing.
+    for (const char *name : {"rising", "patched", "shuffled", "retyped"}) {
+        const std::string listing = std::string(name) + ".txt", source = std::string(name) + ".src";
+        unsigned long long count = Instructions({lexinum, "--unnumber", listing, source, keywords}, outFile).first;
+        double listingLines = lines(ReadFile(listing));
+        double numbered = static_cast<double>(count) / listingLines;
+        double convertedLine = static_cast<double>(converted[name]) / listingLines;
+        std::printf("Instructions, lexinum --unnumber %s listing: %llu, %.0f a listing line (lexicrunch %.0f a line "
+                    "of it, %.2fx)\n", name, count, numbered, convertedLine, numbered / convertedLine);
     }
     return 0;
 }

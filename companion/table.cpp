@@ -61,6 +61,11 @@ bool CrunchingTable::ColonFormAt(std::string_view bytes, size_t at) const
     return keyword != nullptr && static_cast<unsigned char>((*keyword)[0]) == Apostrophe;
 }
 
+bool CrunchingTable::Holds(unsigned c) const
+{
+    return std::any_of(bytes_.begin(), bytes_.end(), [c](Byte b) { return (b & 0x7FU) == c; });
+}
+
 // The keyword of each entry that a listing can hold, in one walk of the
 // table; entry 256, token 0x7F, is at best the end mark, and the entries
 // after it repeat tokens.

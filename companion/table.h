@@ -51,6 +51,10 @@ public:
     // keyword.
     bool ColonFormAt(std::string_view bytes, size_t at) const;
 
+    // Whether a byte of the table, bit 7 aside, is c. Where none is, no
+    // keyword holds c, so that no lookup reads past a c of a text.
+    bool Holds(unsigned c) const;
+
 private:
     void ReadKeywords();
     void ReadKeyword(size_t entry, size_t start, size_t end);

@@ -110,7 +110,7 @@ void CheckWayBack(const std::string &listing, const std::string &keywords, bool 
     if (after.status != 0)
         Broken("lexicrunch refuses the renumbered listing: " + after.printed, listing, numbered);
     CrunchingTable table(keywords);
-    std::string why = RenumberedOtherwise(before.written, back, after.written,
+    std::string why = RenumberedOtherwise(before.written, back, after.written, table,
                                           std::set<unsigned>(jumps.begin(), jumps.end()), step);
     if (why.empty() == otherwise)
         Broken(otherwise ? "refused as converting otherwise, which it doesn't" : why, listing, numbered);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "assembler/assembler.h"
-#include "keywords/keywords.h"
+#include "companion/table.h"
 #include "lexinum/backward.h"
 #include "platform/chars.h"
 
@@ -37,24 +37,25 @@ struct Jump {
     unsigned long number;
 };
 
-// The jumps of a crunched text, read as the machine reads it with the
-// installed table: strings, comments, tokens of two bytes where the table
-// has tokens below 0x80, and after a jump token numbers alone or in a list
-// after commas.
-inline std::vector<Jump> JumpsOf(const std::string &text, const std::set<unsigned> &jumps)
+// The jumps of a crunched text, read as the machine reads it with table:
+// strings, comments, its tokens of one byte or two, and after a jump token
+// numbers alone or in a list after commas.
+inline std::vector<Jump> JumpsOf(const std::string &text, const CrunchingTable &table, const std::set<unsigned> &jumps)
 {
     std::vector<Jump> found;
-    bool twoBytes = CountKeywordEntries() > EntryOfToken(1);   // a keyword of token 1, and the end mark
     bool inString = false;
     for (size_t at = 0; at < text.size();) {
-        unsigned b = static_cast<unsigned char>(text[at++]);
+        unsigned b = static_cast<unsigned char>(text[at]);
         if (b == Quote)
             inString = !inString;
-        if (inString || b < 0x80)
+        if (inString || b < 0x80) {
+            at++;
             continue;
-        if (b == 0xFF && twoBytes && at < text.size() && static_cast<unsigned char>(text[at]) >= 0x80)
-            b = static_cast<unsigned char>(text[at++]) & 0x7F;
-        if (b != 0 && (b == RemarkToken || b == ApostropheToken))
+        }
+        CrunchingTable::Token token = table.TokenAt(text, at);
+        b = token.value;
+        at += token.width;
+        if (table.OpensComment(b))
             break;
         while (jumps.count(b) != 0) {
             size_t start = text.find_first_not_of(' ', at), end = start;
@@ -74,13 +75,13 @@ inline std::vector<Jump> JumpsOf(const std::string &text, const std::set<unsigne
 }
 
 // Why renumbered does not hold the program of image renumbered from 10 in
-// steps of step, by way of back, or "": the same records in the same order
+// steps of step, by way of back, with table, or "": the same records in the same order
 // with the same texts but for the numbers that jumps name, each of which
 // names the same line by its new number, or keeps its number where a warning
 // of back is about its line; a number that names no line stays.
 inline std::string RenumberedOtherwise(const std::string &image, const Unnumbered &back,
-                                       const std::string &renumbered, const std::set<unsigned> &jumps,
-                                       unsigned long step)
+                                       const std::string &renumbered, const CrunchingTable &table,
+                                       const std::set<unsigned> &jumps, unsigned long step)
 {
     std::set<size_t> mayKeep;
     for (const Notice &warning : back.outcome.warnings.SummedUp())
@@ -99,7 +100,7 @@ inline std::string RenumberedOtherwise(const std::string &image, const Unnumbere
     for (size_t k = 0; k < old.size(); k++) {
         const std::string &was = old[k].text, &is = now[k].text;
         size_t from = 0, at = 0;
-        for (const Jump &jump : JumpsOf(was, jumps)) {
+        for (const Jump &jump : JumpsOf(was, table, jumps)) {
             std::string same = was.substr(from, jump.at - from), number;
             if (is.compare(at, same.size(), same) != 0)
                 return "line " + std::to_string(old[k].number) + " renumbered otherwise than its jumps";

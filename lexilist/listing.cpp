@@ -32,6 +32,7 @@ public:
         if (walk.records.empty() && options_.view != View::Records)
             listing_.text += "\n";   // the one line that converts to an image without lines
         unsigned previous = 0;
+        listing_.lines.reserve(walk.records.size());
         std::vector<size_t> firstOffsets = FirstOffsets(walk.records);
         for (size_t k = 0; k < walk.records.size(); k++) {
             const Record &record = walk.records[k];
@@ -107,17 +108,22 @@ private:
     void Write(const Record &record)
     {
         std::string number = std::to_string(record.number);
-        bool spaced = true;
+        bool spaced = true, escaped = false;
         const std::vector<Stretch> &stretches = Read(record, number, spaced);
         for (const Stretch &stretch : stretches)
-            listing_.escaped = listing_.escaped || stretch.text.empty() || stretch.escapes != 0;
+            escaped = escaped || stretch.text.empty() || stretch.escapes != 0;
+        listing_.escaped = listing_.escaped || escaped;
         if (options_.view == View::Records) {
             listing_.text += RecordRow(record) + "\n";
             return;
         }
         bool tokens = options_.view == View::Tokens;
-        listing_.lines.push_back({record.number, LineText(stretches, tokens), record.offset});
-        const std::string &text = listing_.lines.back().text;
+        listing_.lines.push_back({record.number, std::string(), record.offset, escaped, {}});
+        ListedLine &line = listing_.lines.back();
+        if (options_.characters)
+            line.characters.assign(record.text.size(), NoCharacter);
+        line.text = LineText(stretches, tokens, options_.characters ? &line.characters : nullptr);
+        const std::string &text = line.text;
         listing_.text.append(number).append(spaced || tokens ? " " : "").append(text).append("\n");
     }
 

@@ -24,13 +24,23 @@ struct ListOptions {
     unsigned first = 0;            // the lines listed: from first to last
     unsigned last = HighestLine;
     std::string keywordName;       // the keyword file in reports; empty when there is none
+    bool characters = false;       // each listed line's characters too (ListedLine::characters)
 };
+
+// Where a byte of a record's text is no character alone in its line's text.
+const size_t NoCharacter = ~static_cast<size_t>(0);
 
 // A line of the listing as ListImage writes it.
 struct ListedLine {
     unsigned long number;   // its line number
     std::string text;       // its statement text as written, after the number and its separator
     size_t offset;          // of its record in the image
+    bool escaped;           // text holds escapes
+    // With ListOptions::characters, for each byte of the record's text: where
+    // text writes it as a character alone, which the converter crunches to
+    // itself as an item of its own (no keyword, string, comment or escape
+    // takes it in); NoCharacter for every other byte.
+    std::vector<size_t> characters;
 };
 
 struct Listing {

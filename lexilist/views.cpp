@@ -6,7 +6,18 @@
 
 namespace lexilist {
 
-std::string LineText(const std::vector<Stretch> &stretches, bool marked)
+namespace {
+
+// A character that the converter crunches to itself, as an item of its own.
+bool Alone(const Stretch &stretch)
+{
+    return stretch.to == stretch.from + 1 && stretch.text.size() == 1 && stretch.tokenChars == 0
+           && stretch.escapes == 0;
+}
+
+}  // namespace
+
+std::string LineText(const std::vector<Stretch> &stretches, bool marked, std::vector<size_t> *characters)
 {
     size_t total = 0, visibleEnd = 0;   // marked: the characters up to the last visible one
     for (const Stretch &stretch : stretches) {
@@ -23,6 +34,8 @@ std::string LineText(const std::vector<Stretch> &stretches, bool marked)
     for (const Stretch &stretch : stretches) {
         size_t k = 0;
         if (!marked && stretch.escapes == 0 && hex.empty()) {
+            if (characters != nullptr && Alone(stretch))
+                (*characters)[stretch.from] = written.size();
             written += stretch.text;   // as it stands
             continue;
         }
@@ -47,6 +60,8 @@ std::string LineText(const std::vector<Stretch> &stretches, bool marked)
             if (!hex.empty())
                 written += Escape(hex);
             hex.clear();
+            if (characters != nullptr && Alone(stretch))
+                (*characters)[stretch.from] = written.size();
             written += c;
         }
     }

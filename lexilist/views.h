@@ -15,7 +15,11 @@ namespace lexilist {
 // The text of stretches as a listing holds it, escapes grouped; with marked,
 // as --tokens shows it: each token in braces, and every byte that isn't
 // plainly visible (a brace, DEL, a space at the end) as an escape too.
-std::string LineText(const std::vector<Stretch> &stretches, bool marked);
+// Unless characters is null, (*characters)[k] gets where the text writes
+// byte k of the record's text where a stretch writes that byte as a
+// character alone, and the text as it stands; the others are left as they are.
+std::string LineText(const std::vector<Stretch> &stretches, bool marked,
+                     std::vector<size_t> *characters = nullptr);
 
 // "offset 0: link 8009, line 10: 80 20 31 00": the record, every byte of it.
 std::string RecordRow(const Record &record);

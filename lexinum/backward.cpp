@@ -1,15 +1,15 @@
 // backward.cpp - the program that a listing makes, back to a source with
-// labels: the jumps found in the image as the machine reads it, put in the
-// lister's text of each line as references
+// labels: the jumps found in the image's records as the machine reads them,
+// put as references where the lister's text of each line writes their digits
 #include "lexinum/backward.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <map>
-#include <set>
+#include <bitset>
+#include <string_view>
 
 #include "assembler/assembler.h"
 #include "companion/table.h"
+#include "companion/text.h"
 #include "keywords/keywords.h"
 #include "lexilist/listing.h"
 #include "lexinum/conversion.h"
@@ -21,27 +21,24 @@ namespace {
 
 const char *const NowhereKind = "jumps to lines that aren't there";
 const char *const KeptKind = "jumps whose numbers stay";
-const char *const EscapeMark = "{#";
 
-unsigned ByteAt(const std::string &bytes, size_t at)
-{
-    return static_cast<unsigned char>(bytes[at]);
-}
+using JumpSet = std::bitset<256>;   // token values
 
 // The numbers at at of a record's text: spaces and digits, and after more
 // spaces a comma and the same again; answers where they end.
-size_t ReadNumbers(const std::string &bytes, size_t at, std::vector<JumpNumber> &found)
+size_t ReadNumbers(std::string_view bytes, size_t at, std::vector<JumpNumber> &found)
 {
     const size_t n = bytes.size();
     for (size_t next = at;; next++) {
         while (next < n && bytes[next] == ' ')
             next++;
         size_t digits = 0;
-        while (next + digits < n && digits <= DigitsMax && IsDecimalDigit(ByteAt(bytes, next + digits)))
-            digits++;
+        unsigned long number = 0;
+        for (; next + digits < n && digits <= DigitsMax && IsDecimalDigit(ByteAt(bytes, next + digits)); digits++)
+            number = number * 10 + (ByteAt(bytes, next + digits) - DigitZero);
         if (digits == 0 || digits > DigitsMax)
             return at;
-        found.push_back({next, digits, std::stoul(bytes.substr(next, digits))});
+        found.push_back({next, digits, number});
         at = next = next + digits;
         while (next < n && bytes[next] == ' ')
             next++;
@@ -51,77 +48,41 @@ size_t ReadNumbers(const std::string &bytes, size_t at, std::vector<JumpNumber> 
 }
 
 // The numbers after the jump keywords of a record's text, read as the machine
-// reads it: a string from a quote to the next, a comment after a comment
-// keyword, and 0xFF with a byte of 0x80 or more a token of two bytes when the
-// table has tokens below 0x80.
-std::vector<JumpNumber> FindJumps(const std::string &bytes, const std::set<unsigned> &jumps, bool twoByteTokens)
+// reads it with table: a string from a quote to the next, a comment after a
+// comment keyword, a token of one byte or two.
+std::vector<JumpNumber> FindJumps(std::string_view bytes, const CrunchingTable &table, const JumpSet &jumps)
 {
     std::vector<JumpNumber> found;
     const size_t n = bytes.size();
     for (size_t at = 0; at < n;) {
-        unsigned b = ByteAt(bytes, at++);
+        unsigned b = ByteAt(bytes, at);
         if (b == Quote) {
-            at = std::min(bytes.find(static_cast<char>(Quote), at), n) + 1;
+            at = std::min(bytes.find(static_cast<char>(Quote), at + 1), n) + 1;
             continue;
         }
-        if (b < 0x80)
+        if (b < 0x80) {
+            at++;
             continue;
-        unsigned token = b;
-        if (b == TwoByteMark && twoByteTokens && at < n && ByteAt(bytes, at) >= 0x80)
-            token = ByteAt(bytes, at++) & 0x7FU;
-        if (token != 0 && (token == RemarkToken || token == ApostropheToken))
+        }
+        CrunchingTable::Token token = table.TokenAt(bytes, at);
+        at += token.width;
+        if (table.OpensComment(token.value))
             break;
-        if (jumps.count(token) != 0)
+        if (jumps[token.value])
             at = ReadNumbers(bytes, at, found);
     }
     return found;
 }
 
-unsigned HexDigit(char c)
+// Where the lister's text of line writes the digits of jump, each a
+// character alone, one after the other; npos where another way writes one.
+size_t DigitsAt(const ListedLine &line, const JumpNumber &jump)
 {
-    return IsDecimalDigit(static_cast<unsigned char>(c)) ? static_cast<unsigned>(c - '0')
-                                                          : static_cast<unsigned>((c | CaseBit) - 'a' + 10);
-}
-
-// Where text, the lister's of record, writes each digit of record as a
-// character of its own, by the digit's offset in record; npos for every other
-// byte. The text is read as the converter reads it, its escapes with
-// escapes: all npos when it doesn't crunch to record.
-std::vector<size_t> PlainDigits(const std::string &text, bool escapes, const std::string &record)
-{
-    std::string bytes;
-    std::vector<Byte> escaped;
-    std::vector<size_t> from;
-    for (size_t at = 0; at < text.size();) {
-        if (!escapes || text.compare(at, 2, EscapeMark) != 0) {
-            bytes += text[at];
-            escaped.push_back(0);
-            from.push_back(at++);
-            continue;
-        }
-        for (at += 2; at + 1 < text.size() && text[at] != '}'; at += text[at + 2] == ' ' ? 3 : 2) {
-            bytes += static_cast<char>(HexDigit(text[at]) << 4 | HexDigit(text[at + 1]));
-            escaped.push_back(1);
-            from.push_back(std::string::npos);
-        }
-        at++;
-    }
-    std::vector<size_t> plain(record.size(), std::string::npos);
-    ClearCrunch();
-    for (size_t at = 0; at < bytes.size();) {
-        unsigned crunched;
-        CrunchedText(&crunched);
-        unsigned end = CrunchItem(&bytes[0], escapes ? escaped.data() : nullptr, static_cast<unsigned>(bytes.size()),
-                                  static_cast<unsigned>(at));
-        if (IsDecimalDigit(ByteAt(bytes, at)) && escaped[at] == 0 && crunched < plain.size())
-            plain[crunched] = from[at];
-        at = std::max<size_t>(end, at + 1);
-    }
-    unsigned length;
-    const Byte *crunched = CrunchedText(&length);
-    if (std::string(reinterpret_cast<const char *>(crunched), length) != record)
-        plain.assign(record.size(), std::string::npos);
-    return plain;
+    size_t at = line.characters[jump.at];
+    for (size_t k = 0; k < jump.length; k++)
+        if (at == NoCharacter || line.characters[jump.at + k] != at + k)
+            return std::string::npos;
+    return at;
 }
 
 std::string LabelOf(unsigned long number)
@@ -134,17 +95,24 @@ struct Edit {
     std::string with;
 };
 
-std::string Edited(const std::string &text, std::vector<Edit> edits)
+// Appends text to to, edited.
+void AppendEdited(std::string &to, const std::string &text, std::vector<Edit> edits)
 {
     std::sort(edits.begin(), edits.end(), [](const Edit &one, const Edit &other) { return one.at < other.at; });
-    std::string edited;
     size_t copied = 0;
     for (const Edit &edit : edits) {
-        edited.append(text, copied, edit.at - copied);
-        edited += edit.with;
+        to.append(text, copied, edit.at - copied);
+        to += edit.with;
         copied = edit.at + edit.length;
     }
-    return edited + text.substr(copied);
+    to.append(text, copied, std::string::npos);
+}
+
+std::string Edited(const std::string &text, const std::vector<Edit> &edits)
+{
+    std::string edited;
+    AppendEdited(edited, text, edits);
+    return edited;
 }
 
 // A line of the program as the lister writes it, and the jumps in its text
@@ -154,6 +122,16 @@ struct ProgramLine {
     std::vector<JumpNumber> references;   // in the lister's text
     UnnumberedLine unnumbered;
 };
+
+// The reference that stands for jump in text: @L<number>, braced in a
+// literal line and in front of a name character.
+Edit ReferenceTo(const std::string &text, const JumpNumber &jump, bool literal)
+{
+    size_t after = jump.at + jump.length;
+    bool braced = literal || (after < text.size() && IsNameCharacter(static_cast<unsigned char>(text[after])));
+    std::string label = LabelOf(jump.number);
+    return {jump.at, jump.length, braced ? "@{" + label + "}" : "@" + label};
+}
 
 // The text of line written for a literal line or not, its references put
 // in; false when the forward step would not read it back as the text with
@@ -165,10 +143,7 @@ bool Compose(const ProgramLine &line, bool literal, bool referenced, std::string
     for (const JumpNumber &jump : line.references) {
         if (!referenced)
             break;
-        size_t after = jump.at + jump.length;
-        bool braced = literal || (after < text.size() && IsNameCharacter(static_cast<unsigned char>(text[after])));
-        std::string label = LabelOf(jump.number);
-        edits.push_back({jump.at, jump.length, braced ? "@{" + label + "}" : "@" + label});
+        edits.push_back(ReferenceTo(text, jump, literal));
         numbers.push_back({jump.at, jump.length, std::to_string(jump.number)});
     }
     if (literal)
@@ -186,15 +161,49 @@ bool Compose(const ProgramLine &line, bool literal, bool referenced, std::string
     return read == Edited(text, numbers);
 }
 
-// The source line of line, labelled when another line jumps to it: its
-// text as it stands where the forward step reads it so, else a literal line;
-// without its references where only that reads back, with a warning.
-std::string SourceLineOf(ProgramLine &line, bool labelled, Outcome &outcome)
+// Whether the forward step reads an @ sign in line's text, record its
+// record's text, where the lister's reading tells (ReadsAsListed): at each @
+// that the lister writes as a character alone.
+bool ListedSign(const ListedLine &line, const std::string &record)
+{
+    AtSign sign;
+    for (size_t at = record.find('@'); at != std::string::npos; at = record.find('@', at + 1))
+        if (line.characters[at] != NoCharacter && SignAt(line.text, line.characters[at], false, sign))
+            return true;
+    return false;
+}
+
+// Whether the lister's reading of line tells how the forward step reads its
+// text, with references put in: where no keyword holds an @ (so that an @ is
+// always a character alone, and no lookup reads past an @ put in) and the
+// line holds no escape (so that the forward step's items are the lister's:
+// each character alone, keyword and string). Then the references are read
+// as such, and nothing else otherwise, unless a literal line holds @{, which
+// it writes otherwise.
+bool ReadsAsListed(const ListedLine &line, bool atInKeywords)
+{
+    return !atInKeywords && !line.escaped;
+}
+
+// Appends to source the source line of line, labelled when another line
+// jumps to it: its text as it stands where the forward step reads it so,
+// else a literal line; without its references where only that reads back,
+// with a warning. With asListed (ReadsAsListed), the lister's reading of the
+// line tells how the forward step reads it.
+void AppendSourceLine(std::string &source, ProgramLine &line, bool labelled, bool asListed, Outcome &outcome)
 {
     const std::string &text = line.listed->text;
     std::string label = labelled ? "@" + LabelOf(line.listed->number) + ": " : "";
+    bool literal = NeedsLiteral(text, asListed ? ListedSign(*line.listed, line.unnumbered.text) : HoldsSign(text));
+    if (asListed && (!literal || text.find("@{") == std::string::npos)) {   // it reads back so: ReadsAsListed
+        std::vector<Edit> references;
+        for (const JumpNumber &jump : line.references)
+            references.push_back(ReferenceTo(text, jump, literal));
+        AppendEdited(source.append(label).append(literal ? LiteralMark : ""), text, std::move(references));
+        source += '\n';
+        return;
+    }
     std::string body;
-    bool literal = NeedsLiteral(text);
     for (bool referenced : {true, false}) {
         for (bool asLiteral : {literal, true}) {
             if (!Compose(line, asLiteral, referenced, body))
@@ -207,30 +216,89 @@ std::string SourceLineOf(ProgramLine &line, bool labelled, Outcome &outcome)
                                      "references",
                                      KeptKind);
             }
-            return label + (asLiteral ? LiteralMark : "") + body;
+            source.append(label).append(asLiteral ? LiteralMark : "").append(body) += '\n';
+            return;
         }
     }
     outcome.refusals.Add(line.unnumbered.place, "line " + std::to_string(line.listed->number) + " has a text that no "
                                      "source line gives back: its keywords take in @ and braces",
                          "lines that no source line gives back");
-    return "";
 }
 
-// The entry of the installed table with token value token is name, as its
-// letters are compared: in upper case. Found by its name, not by a lookup, so
-// that an entry that an earlier one hides (GOTO behind GO) can be named too.
-bool IsNamed(unsigned token, const std::string &name)
+// The keyword of table with token value token is name, as its letters are
+// compared: in upper case. Found by its name, not by a lookup, so that an
+// entry that an earlier one hides (GOTO behind GO) can be named too.
+bool IsNamed(const CrunchingTable &table, unsigned token, const std::string &name)
 {
-    unsigned at = FindKeyword(token);
-    if (token == 0 || at == KeywordbufferSize || GetKeywordSize(token) != name.size() || name.empty())
+    const std::string *keyword = table.Keyword(token);
+    if (keyword == nullptr || keyword->size() != name.size())
         return false;
-    for (size_t k = 0; k < name.size(); k++) {
-        unsigned stored = Keywordbuffer[at + k] & (k == 0 ? 0x7FU : 0xFFU);
-        if (stored != UpperCase(static_cast<unsigned char>(name[k])))
+    for (size_t k = 0; k < name.size(); k++)
+        if (ByteAt(*keyword, k) != UpperCase(ByteAt(name, k)))
             return false;
-    }
     return true;
 }
+
+// The program's lines as the lister lists them, each read for its jumps and
+// then written as a source line.
+class Program {
+public:
+    Program(const CrunchingTable &table, const std::vector<unsigned> &jumps, const std::vector<ListedLine> &lines)
+        : table_(table), atInKeywords_(table.Holds('@')), held_(HighestLine + 1), named_(HighestLine + 1)
+    {
+        for (unsigned token : jumps)
+            jumps_.set(token);
+        for (const ListedLine &line : lines)
+            held_[line.number] = true;
+        lines_.reserve(lines.size());
+    }
+
+    // Reads line, whose record is in image and whose number the listing's
+    // line storedBy stored: the jumps to lines held, whose digits the
+    // lister writes as characters alone, become references; the others are
+    // warned of.
+    void Read(const ListedLine &line, std::string_view image, size_t storedBy, Outcome &outcome)
+    {
+        size_t text = line.offset + 4;
+        std::string_view record = image.substr(text, image.find('\0', text) - text);
+        ProgramLine read{&line, {}, {{storedBy, 1}, line.number, std::string(record), {}}};
+        for (const JumpNumber &jump : FindJumps(record, table_, jumps_)) {
+            size_t at = DigitsAt(line, jump);
+            bool there = jump.number <= HighestLine && held_[jump.number];
+            if (!there || at == std::string::npos) {
+                outcome.warnings.Add(read.unnumbered.place, "line " + std::to_string(line.number) + " jumps to " +
+                                         std::to_string(jump.number) +
+                                         (there ? ", whose number lexilist writes as an escape here"
+                                                : ", which isn't there") +
+                                         ": the number stays, and may name another line once renumbered",
+                                     there ? KeptKind : NowhereKind);
+                continue;
+            }
+            read.references.push_back({at, jump.length, jump.number});
+            read.unnumbered.references.push_back(jump);
+            named_[jump.number] = true;
+        }
+        lines_.push_back(std::move(read));
+    }
+
+    // The source of the lines read, each labelled that a jump names.
+    void Write(Unnumbered &unnumbered)
+    {
+        for (ProgramLine &line : lines_) {
+            bool asListed = ReadsAsListed(*line.listed, atInKeywords_);
+            AppendSourceLine(unnumbered.outcome.text, line, named_[line.listed->number], asListed,
+                             unnumbered.outcome);
+            unnumbered.lines.push_back(std::move(line.unnumbered));
+        }
+    }
+
+private:
+    const CrunchingTable &table_;
+    const bool atInKeywords_;
+    JumpSet jumps_;                    // the jump keywords' token values
+    std::vector<bool> held_, named_;   // by number: the lines held, and those that a jump names
+    std::vector<ProgramLine> lines_;
+};
 
 }  // namespace
 
@@ -241,8 +309,8 @@ std::vector<unsigned> JumpTokens(const std::string &keywords, const std::vector<
     std::vector<unsigned> tokens;
     for (const std::string &name : names) {
         size_t found = tokens.size();
-        for (unsigned entry = 1; entry < CountKeywordEntries(); entry++)
-            if (IsNamed(TokenOfEntry(entry), name))
+        for (unsigned entry = 1; entry < EntriesMax; entry++)
+            if (IsNamed(table, TokenOfEntry(entry), name))
                 tokens.push_back(TokenOfEntry(entry));
         if (tokens.size() == found)
             missing.push_back(name);
@@ -258,46 +326,15 @@ Unnumbered UnnumberListing(const std::string &listing, const std::string &shownA
     unnumbered.status = conversion.status;
     if (conversion.status != 0)
         return unnumbered;
-    Listing listed = ListImage(conversion.image, keywords, ListOptions());
+    ListOptions options;
+    options.characters = true;
+    Listing listed = ListImage(conversion.image, keywords, options);
     unnumbered.escaped = listed.escaped;
     CrunchingTable table(keywords);
-    const std::set<unsigned> jumpTokens(jumps.begin(), jumps.end());
-    const bool twoByteTokens = CountKeywordEntries() > EntryOfToken(1);   // a keyword with token 1, and an end mark
-    std::set<unsigned long> held, named;
+    Program program(table, jumps, listed.lines);
     for (const ListedLine &line : listed.lines)
-        held.insert(line.number);
-    std::vector<ProgramLine> program;
-    for (const ListedLine &line : listed.lines) {
-        const std::string &image = conversion.image;
-        size_t text = line.offset + 4;
-        std::string record = image.substr(text, image.find('\0', text) - text);
-        ProgramLine programLine{&line, {}, {{conversion.storedBy[line.number], 1}, line.number, record, {}}};
-        std::vector<size_t> plain;
-        for (const JumpNumber &jump : FindJumps(record, jumpTokens, twoByteTokens)) {
-            if (plain.empty())
-                plain = PlainDigits(line.text, listed.escaped, record);
-            size_t at = plain[jump.at];
-            bool written = at != std::string::npos && plain[jump.at + jump.length - 1] == at + jump.length - 1;
-            bool there = held.count(jump.number) != 0;
-            if (!there || !written) {
-                unnumbered.outcome.warnings.Add(programLine.unnumbered.place, "line " + std::to_string(line.number) +
-                                                    " jumps to " + std::to_string(jump.number) +
-                                                    (there ? ", whose number lexilist writes as an escape here"
-                                                           : ", which isn't there") +
-                                                    ": the number stays, and may name another line once renumbered",
-                                                there ? KeptKind : NowhereKind);
-                continue;
-            }
-            programLine.references.push_back({at, jump.length, jump.number});
-            programLine.unnumbered.references.push_back(jump);
-            named.insert(jump.number);
-        }
-        program.push_back(programLine);
-    }
-    for (ProgramLine &line : program) {
-        unnumbered.outcome.text += SourceLineOf(line, named.count(line.listed->number) != 0, unnumbered.outcome) + "\n";
-        unnumbered.lines.push_back(line.unnumbered);
-    }
+        program.Read(line, conversion.image, conversion.StoredBy(line.number), unnumbered.outcome);
+    program.Write(unnumbered);
     if (!unnumbered.outcome.refusals.Empty())
         unnumbered.outcome.text.clear();
     return unnumbered;

@@ -25,7 +25,10 @@ void EndConversion(int status)
 
 void NoteStored(DWord number, DWord line)
 {
-    Running->storedBy[number] = line;
+    std::vector<uint32_t> &storedBy = Running->storedBy;
+    if (number >= storedBy.size())
+        storedBy.resize(number + 1);
+    storedBy[number] = static_cast<uint32_t>(line);
 }
 
 void MovePlace(DWord *line, DWord *column)

@@ -2,16 +2,20 @@
 // memory, its end caught: the image it makes, or its status
 #ifndef LEXINUM_CONVERSION_H
 #define LEXINUM_CONVERSION_H
+#include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
+#include <vector>
 
 #include "lexinum/source.h"
 
 struct Conversion {
     int status = 0;               // 0, or the converter's status after its message
     std::string image;            // with status 0: the linked image
-    std::map<unsigned long, size_t> storedBy;   // the listing's line that stored each number held
+    std::vector<uint32_t> storedBy;   // by number: the listing's line that stored it last, from 1; 0 for none
+
+    // The listing's line that stored the line numbered number last, from 1.
+    size_t StoredBy(unsigned long number) const { return number < storedBy.size() ? storedBy[number] : 0; }
 };
 
 // Converts listing (shownAs in the places of messages) as lexicrunch does,

@@ -8,6 +8,7 @@
 
 #include "assembler/assembler.h"
 #include "companion/table.h"
+#include "companion/text.h"
 #include "image/image.h"
 #include "platform/chars.h"
 
@@ -24,15 +25,10 @@ const char *const ByteKind = "bytes that no listing may hold";
 const char *const SlipKind = "@ signs that begin no reference";
 const char *const LabelUseKind = "references after a line number that look like labels";
 
-unsigned char CharAt(const std::string &text, size_t at)
-{
-    return static_cast<unsigned char>(text[at]);
-}
-
 // The first character that the converter keeps at or after at; the end for none.
 size_t NextKept(const std::string &text, size_t at)
 {
-    while (at < text.size() && !IsKept(CharAt(text, at)))
+    while (at < text.size() && !IsCharacter(ByteAt(text, at)))
         at++;
     return at;
 }
@@ -50,7 +46,7 @@ size_t KeptCount(const std::string &text)
 {
     size_t count = 0;
     for (char c : text)
-        count += IsKept(static_cast<unsigned char>(c)) ? 1 : 0;
+        count += IsCharacter(static_cast<unsigned char>(c)) ? 1 : 0;
     return count;
 }
 
@@ -64,7 +60,7 @@ struct Digits {
 Digits ReadDigits(const std::string &text, size_t at)
 {
     Digits read{"", at, 0};
-    for (at = NextKept(text, at); at < text.size() && IsDecimalDigit(CharAt(text, at)); at = NextKept(text, at + 1)) {
+    for (at = NextKept(text, at); at < text.size() && IsDecimalDigit(ByteAt(text, at)); at = NextKept(text, at + 1)) {
         read.digits += text[at];
         if (read.digits.size() > DigitsMax) {
             read.sixth = at;
@@ -306,7 +302,7 @@ private:
         Place place = line.source->PlaceOf(line.textAt + kept.From(sign.at));
         const std::string &c = kept.Characters();
         if (sign.kind == AtSign::Slip) {
-            unsigned char next = sign.at + 1 < c.size() ? CharAt(c, sign.at + 1) : 0;
+            unsigned next = sign.at + 1 < c.size() ? ByteAt(c, sign.at + 1) : 0;
             outcome_.warnings.Add(place, next == ' ' ? "an @ followed by a space is no reference, and stays as it "
                                                        "stands: a reference is @name or @{name}"
                                          : next == '{' ? "@{ without a name and } after it is no reference, and "
@@ -345,7 +341,7 @@ private:
     {
         const std::string &source = line.source->text;
         size_t first = NextKept(statement, 0);
-        bool digitFirst = first < statement.size() && IsDecimalDigit(CharAt(statement, first));
+        bool digitFirst = first < statement.size() && IsDecimalDigit(ByteAt(statement, first));
         if (line.numbered) {
             std::string prefix = source.substr(line.numberAt, line.textAt - line.numberAt);
             origin.stretches.push_back({1, line.numberAt, true});
@@ -397,7 +393,7 @@ private:
         if (full_)
             return true;
         numbersPut_ = numbersPut_ || std::any_of(stretches.begin(), stretches.end(), [&](const Span &stretch) {
-                          return stretch.replaced && IsDecimalDigit(CharAt(statement, stretch.at));
+                          return stretch.replaced && IsDecimalDigit(ByteAt(statement, stretch.at));
                       });
         if (!PutLine(line.number, CrunchBuffer, static_cast<DWord>(crunched) + 1)) {
             full_ = true;
@@ -429,7 +425,7 @@ private:
         }
         for (const Span &stretch : stretches) {
             size_t kept = KeptCount(statement.substr(0, stretch.at));
-            if (!stretch.replaced || !IsDecimalDigit(CharAt(statement, stretch.at)) || starts[kept])
+            if (!stretch.replaced || !IsDecimalDigit(ByteAt(statement, stretch.at)) || starts[kept])
                 continue;
             Refuse(line, line.textAt + stretch.from,
                    numbering_.renumbering ? "renumbered, the number put in here would be read as part of a keyword "

@@ -4,31 +4,12 @@
 #include <map>
 #include <vector>
 
+#include "lexilist/records.h"
 #include "lexinum/conversion.h"
 
 const char *const OtherwiseKind = "lines that renumbering makes read otherwise";
 
 namespace {
-
-struct Record {
-    unsigned long number;
-    std::string text;
-};
-
-// The records of an image: a link and a number of two bytes each, the text
-// and its zero byte.
-std::vector<Record> RecordsOf(const std::string &image)
-{
-    std::vector<Record> records;
-    for (size_t at = 0; at + 4 < image.size();) {
-        size_t zero = image.find('\0', at + 4);
-        unsigned long number = static_cast<unsigned char>(image[at + 2])
-                               | static_cast<unsigned char>(image[at + 3]) << 8;
-        records.push_back({number, image.substr(at + 4, zero - at - 4)});
-        at = zero + 1;
-    }
-    return records;
-}
 
 // The text of line once the numbers of its references are newNumbers'.
 std::string Expected(const UnnumberedLine &line, const std::map<unsigned long, unsigned long> &newNumbers)
@@ -61,9 +42,9 @@ Renumbered Renumber(const Unnumbered &back, const std::string &shownAs, const st
                                           return inListing(numbered.SourcePlace(line, column));
                                       });
     renumbered.status = check.status;
-    std::vector<Record> records = RecordsOf(check.image);
     if (check.status != 0)
         return renumbered;
+    const std::vector<lexilist::Record> records = lexilist::WalkRecords(check.image).records;
     if (records.size() != back.lines.size()) {
         renumbered.outcome.refusals.Add({1, 1}, "renumbered, the program has " + std::to_string(records.size()) +
                                                     " lines where the listing's has " +

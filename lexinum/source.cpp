@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "assembler/assembler.h"
+#include "companion/text.h"
 #include "platform/chars.h"
 
 const char *const LiteralMark = "@|";
@@ -24,17 +25,7 @@ bool IsBlank(unsigned char c)
     return c == ' ' || c == '\t';
 }
 
-bool IsKept(unsigned char c)
-{
-    return c >= Space && c <= Delete;
-}
-
 namespace {
-
-unsigned char CharAt(const std::string &text, size_t at)
-{
-    return static_cast<unsigned char>(text[at]);
-}
 
 // Where the item that the converter takes at at of characters ends: at least
 // one on, since a keyword of 255 characters or more has no size to move by
@@ -61,15 +52,15 @@ Head ReadHead(const std::string &text, size_t from)
 {
     Head head{{}, from, false};
     size_t &at = head.rest;
-    while (at + 1 < text.size() && text[at] == '@' && IsNameStart(CharAt(text, at + 1))) {
+    while (at + 1 < text.size() && text[at] == '@' && IsNameStart(ByteAt(text, at + 1))) {
         size_t end = at + 2;
-        while (end < text.size() && IsNameCharacter(CharAt(text, end)))
+        while (end < text.size() && IsNameCharacter(ByteAt(text, end)))
             end++;
         if (end == text.size() || text[end] != ':')
             break;
         head.labels.push_back({text.substr(at + 1, end - at - 1), at});
         at = end + 1;
-        while (at < text.size() && IsBlank(CharAt(text, at)))
+        while (at < text.size() && IsBlank(ByteAt(text, at)))
             at++;
     }
     head.literal = text.compare(at, 2, LiteralMark) == 0;
@@ -81,20 +72,18 @@ std::vector<SourceLine> JoinedLines(const std::string &source)
     std::vector<SourceLine> lines;
     bool continuing = false;
     size_t number = 0;
-    for (size_t start = 0; start < source.size();) {
-        size_t end = std::min(source.find('\n', start), source.size());
+    for (const std::string &whole : SplitLines(source)) {
         std::string text;
         std::vector<SourceLine::Stretch> runs;   // where each run between carriage returns begins
-        for (size_t at = start, to; at < end; at = to + 1) {
-            to = static_cast<size_t>(std::find(source.begin() + at, source.begin() + end, '\r') - source.begin());
+        for (size_t at = 0, to; at < whole.size(); at = to + 1) {
+            to = std::min(whole.find('\r', at), whole.size());
             if (to > at)
-                runs.push_back({text.size(), {number + 1, at - start + 1}});
-            text.append(source, at, to - at);
+                runs.push_back({text.size(), {number + 1, at + 1}});
+            text.append(whole, at, to - at);
         }
-        start = end + 1;
         number++;
         size_t indent = 0;
-        while (indent < text.size() && IsBlank(CharAt(text, indent)))
+        while (indent < text.size() && IsBlank(ByteAt(text, indent)))
             indent++;
         if (!continuing && (indent == text.size() || text[indent] == '#'))
             continue;
@@ -120,12 +109,12 @@ std::vector<SourceLine> JoinedLines(const std::string &source)
 
 KeptText::KeptText(const std::string &text) : text_(&text)
 {
-    if (std::all_of(text.begin(), text.end(), [](char c) { return IsKept(static_cast<unsigned char>(c)); })) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return IsCharacter(static_cast<unsigned char>(c)); })) {
         characters_ = text;
         return;
     }
     for (size_t at = 0; at < text.size(); at++)
-        if (IsKept(CharAt(text, at))) {
+        if (IsCharacter(ByteAt(text, at))) {
             characters_ += text[at];
             from_.push_back(static_cast<uint32_t>(at));
         }
@@ -142,40 +131,43 @@ AtSignWalk::AtSignWalk(const std::string &characters, bool literal) : characters
 {
 }
 
+bool SignAt(const std::string &c, size_t at, bool literal, AtSign &sign)
+{
+    if (c[at] != '@')
+        return false;
+    size_t name = at + 1;
+    bool braced = name < c.size() && c[name] == '{';
+    name += braced ? 1 : 0;
+    size_t end = name;
+    while (end < c.size() && IsNameCharacter(ByteAt(c, end)))
+        end++;
+    bool named = end > name && IsNameStart(ByteAt(c, name));
+    bool closed = end < c.size() && c[end] == '}';
+    if (named && (braced ? closed : !literal)) {
+        sign = {AtSign::Reference, at, end + (braced ? 1 : 0), c.substr(name, end - name)};
+        return true;
+    }
+    if (literal && c.compare(at, 4, EscapedAt) == 0) {
+        sign = {AtSign::Escape, at, at + 4, ""};
+        return true;
+    }
+    unsigned next = at + 1 < c.size() ? ByteAt(c, at + 1) : 0;
+    if (!literal && (next == ' ' || IsDecimalDigit(next) || braced)) {
+        sign = {AtSign::Slip, at, at + 1, ""};
+        return true;
+    }
+    return false;
+}
+
 bool AtSignWalk::Next(size_t limit, AtSign &sign)
 {
-    const std::string &c = characters_;
-    limit = std::min(limit, c.size());
+    limit = std::min(limit, characters_.size());
     while (at_ < limit) {
         size_t at = at_;
-        if (c[at] != '@') {
-            at_ = NextItem(characters_, at);
-            continue;
-        }
-        size_t name = at + 1;
-        bool braced = name < c.size() && c[name] == '{';
-        name += braced ? 1 : 0;
-        size_t end = name;
-        while (end < c.size() && IsNameCharacter(CharAt(c, end)))
-            end++;
-        bool named = end > name && IsNameStart(CharAt(c, name));
-        bool closed = end < c.size() && c[end] == '}';
-        if (named && (braced ? closed : !literal_)) {
-            sign = {AtSign::Reference, at, end + (braced ? 1 : 0), c.substr(name, end - name)};
-            at_ = sign.end;
+        bool found = SignAt(characters_, at, literal_, sign);
+        at_ = found && sign.kind != AtSign::Slip ? sign.end : NextItem(characters_, at);
+        if (found)
             return true;
-        }
-        if (literal_ && c.compare(at, 4, EscapedAt) == 0) {
-            sign = {AtSign::Escape, at, at + 4, ""};
-            at_ = sign.end;
-            return true;
-        }
-        at_ = NextItem(characters_, at);
-        unsigned char next = at + 1 < c.size() ? CharAt(c, at + 1) : 0;
-        if (!literal_ && (next == ' ' || IsDecimalDigit(next) || braced)) {
-            sign = {AtSign::Slip, at, at + 1, ""};
-            return true;
-        }
     }
     return false;
 }
@@ -213,15 +205,21 @@ std::string Substituted(const KeptText &kept, bool literal, size_t most,
     return written;
 }
 
-bool NeedsLiteral(const std::string &text)
+bool NeedsLiteral(const std::string &text, bool sign)
 {
     if (text.empty())
         return false;
-    unsigned char first = CharAt(text, 0);
-    Head head = ReadHead(text, 0);
+    unsigned first = ByteAt(text, 0);
+    if (IsBlank(first) || IsDecimalDigit(first) || first == '#' || text.back() == '\\' || sign)
+        return true;
+    Head head = first == '@' ? ReadHead(text, 0) : Head{{}, 0, false};   // a head begins with an @
+    return !head.labels.empty() || head.literal;
+}
+
+bool HoldsSign(const std::string &text)
+{
     AtSign sign;
-    return IsBlank(first) || IsDecimalDigit(first) || first == '#' || !head.labels.empty() || head.literal
-           || text.back() == '\\' || AtSignWalk(KeptText(text).Characters(), false).Next(text.size(), sign);
+    return AtSignWalk(KeptText(text).Characters(), false).Next(text.size(), sign);
 }
 
 std::vector<size_t> LiteralAtSigns(const std::string &text)

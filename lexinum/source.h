@@ -40,7 +40,6 @@ std::vector<SourceLine> JoinedLines(const std::string &source);
 bool IsNameStart(unsigned char c);
 bool IsNameCharacter(unsigned char c);
 bool IsBlank(unsigned char c);    // a space or a tab: indentation
-bool IsKept(unsigned char c);     // a character that the converter keeps: 0x20 to 0x7F
 
 extern const char *const LiteralMark;   // @|: the text after it as it stands
 extern const char *const EscapedAt;     // @{@}: in a literal line, an @ that is read as none
@@ -84,6 +83,11 @@ struct AtSign {
     std::string name;             // a reference's
 };
 
+// The @ sign that begins at at of kept characters, where an item of the
+// converter's begins: false for an @ that begins none, and for any other
+// character.
+bool SignAt(const std::string &characters, size_t at, bool literal, AtSign &sign);
+
 // The @ signs that the forward step reads in kept characters, outside
 // strings and comments, one after the other.
 class AtSignWalk {
@@ -116,11 +120,15 @@ std::string Substituted(const KeptText &kept, bool literal, size_t most,
                         const std::function<std::string(const AtSign &)> &replacement,
                         std::vector<Span> *stretches = nullptr);
 
-// The forward step would read text otherwise than as it stands: its first
-// character would be taken for indentation, a number or a comment line, its
-// start for labels or the literal mark, its last \ for a continuation, an @
-// in it for a reference or a slip.
-bool NeedsLiteral(const std::string &text);
+// The forward step would read text, kept characters, otherwise than as it
+// stands: its first character would be taken for indentation, a number or a
+// comment line, its start for labels or the literal mark, its last \ for a
+// continuation, or (with sign) an @ in it for a reference or a slip.
+bool NeedsLiteral(const std::string &text, bool sign);
+
+// Whether the forward step, walking the items of text's kept characters,
+// reads an @ sign in it outside a literal line: a reference or a slip.
+bool HoldsSign(const std::string &text);
 
 // Where text holds an @ that a literal line reads (a reference or @{@}),
 // which a literal line that reads as text writes @{@}.

@@ -248,6 +248,10 @@ struct BackwardCase {
 TEST(UnnumberListing, LabelsTheJumpsAndKeepsTexts)
 {
     const std::string Hidden = KeywordTable({"PRINT", "GO", "GOTO"});   // GOTO reads as GO TO
+    std::vector<std::string> oneByte = {"PRINT", "GOTO"};   // past 129 entries, but no token below 0x80
+    while (oneByte.size() < 127)
+        oneByte.push_back("Q" + std::to_string(oneByte.size()));
+    oneByte.insert(oneByte.end(), {"KX", "", "", ""});      // KX's token 0xFF; no character in the rest
     const BackwardCase cases[] = {
         {"a jump", "10 PRINT 1\n20 GOTO 10\n", "@L10: PRINT 1\nGOTO @L10\n", ""},
         {"a list of jumps", "10 GO SUB\n20 GOTO 10 ,20\n", "@L10: GO SUB\n@L20: GOTO @L10 ,@L20\n", ""},
@@ -274,6 +278,10 @@ TEST(UnnumberListing, LabelsTheJumpsAndKeepsTexts)
         {"a jump token that only an escape writes", "10 PRINT\n20 {#82} 10\n", "@L10: PRINT\n{#82} @L10\n", "",
          "", true, Hidden, {"GOTO"}},
         {"an empty text", "10 {#}\n20 GOTO 10\n", "@L10: {#}\nGOTO @L10\n", "", "", true},
+        {"a jump beside a {# that is no escape", "10 GOTO 10{#\n20 PRINT \"{#07}\"\n",
+         "@L10: GOTO @L10{#\nPRINT \"{#07}\"\n", "", "", true},
+        {"0xFF a token of one byte in front of a jump", "10 PRINT\n20 KXGOTO 10\n", "@L10: PRINT\nKXGOTO @L10\n", "",
+         "", false, KeywordTable(oneByte), {"GOTO"}},
     };
     for (const BackwardCase &test : cases) {
         SCOPED_TRACE(test.name);
@@ -376,8 +384,8 @@ TEST(UnnumberListing, NumbersBackToTheSameProgram)
         Conversion after = ConvertListing(again.outcome.text, "NEW.BAS", table, back.escaped);
         ASSERT_EQ(after.status, 0) << again.outcome.text;
         CrunchingTable installed(table);
-        EXPECT_EQ(RenumberedOtherwise(before.image, back, after.image, std::set<unsigned>(jumps.begin(), jumps.end()),
-                                      step), "")
+        EXPECT_EQ(RenumberedOtherwise(before.image, back, after.image, installed,
+                                      std::set<unsigned>(jumps.begin(), jumps.end()), step), "")
             << back.outcome.text;
     }
 }
