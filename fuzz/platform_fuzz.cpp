@@ -236,23 +236,26 @@ unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth)
     return end - at;
 }
 
-unsigned int FindEntry(const Byte *from, unsigned int count, const char *text)
+unsigned int EntryNumber(const Byte *from, unsigned int count, const char *text)
 {
     auto capital = [](unsigned int c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; };
-    unsigned int first = capital(static_cast<unsigned char>(text[0])) | 0x80;
+    unsigned int first = static_cast<unsigned char>(text[0]);
+    if (first == 0 || first >= 0x80)
+        return 0;
+    first = capital(first) | 0x80;
     for (unsigned int at = 0; at < count; at++) {
         if (from[at] != first)
             continue;
         for (unsigned int k = 1;; k++) {
             if (at + k < count && from[at + k] >= 0x80)
-                return at;
+                return CountHighBytes(from, at) + 1;
             if (text[k] == 0 || at + k >= count)
-                return count;
+                return 0;
             if (from[at + k] != capital(static_cast<unsigned char>(text[k])))
                 break;
         }
     }
-    return count;
+    return 0;
 }
 
 unsigned int CopyTextBytes(Byte *to, const Byte *from, unsigned int count)

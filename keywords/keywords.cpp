@@ -11,19 +11,15 @@ unsigned int UpperCase(unsigned int c)
 }
 
 Byte GetKeyword(const char *text)
-/* The platform's FindEntry walks to the first complete entry, as UpperCase
-   compares; the entry's number, and so its token value, is counted only for
-   that one. A first character of 0, the NUL, or from StartBit on equals no
-   keyword character: one comparison of it less 1 takes both. */
+/* The platform's EntryNumber walks to the first complete entry, as UpperCase
+   compares, and numbers only that one, which gives its token value. A first
+   character of 0, the NUL, or from StartBit on equals no keyword character,
+   and begins none. */
 {
-    unsigned int at;
+    unsigned int entry;
 
-    if ((unsigned int)(Byte)text[0] - 1U >= StartBit - 1U)
-        return 0;
-    at = FindEntry(Keywordbuffer, KeywordbufferSize, text);
-    if (at == KeywordbufferSize)
-        return 0;
-    return (Byte)TokenOfEntry(CountHighBytes(Keywordbuffer, at) + 1U);
+    entry = EntryNumber(Keywordbuffer, KeywordbufferSize, text);
+    return entry == 0 ? 0 : (Byte)TokenOfEntry(entry);
 }
 
 Byte GetKeywordSize(unsigned int token)

@@ -379,9 +379,10 @@ static unsigned int Capital(unsigned int c)
     return c >= 0x61U && c <= 0x7AU ? c - 0x20U : c;
 }
 
-unsigned int FindEntry(const Byte *from, unsigned int count, const char *text)
-/* Only the byte that stands for text's first character is looked for; an
-   entry that differs is passed over from the byte where it does. */
+static unsigned int FindEntry(const Byte *from, unsigned int count, const char *text)
+/* The offset of the entry that EntryNumber numbers, or count. Only the byte
+   that stands for text's first character is looked for; an entry that
+   differs is passed over from the byte where it does. */
 {
     unsigned int first, at, scan, matched;
 
@@ -398,6 +399,16 @@ unsigned int FindEntry(const Byte *from, unsigned int count, const char *text)
         }
     }
     return count;
+}
+
+unsigned int EntryNumber(const Byte *from, unsigned int count, const char *text)
+{
+    unsigned int at;
+
+    if ((unsigned int)(Byte)text[0] - 1U >= 0x7FU)
+        return 0;                  /* the NUL, or a byte from 0x80 on */
+    at = FindEntry(from, count, text);
+    return at == count ? 0 : CountHighBytes(from, at) + 1U;
 }
 
 unsigned int SkipRecordsBelow(const Byte *from, unsigned int count, unsigned int key,

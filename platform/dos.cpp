@@ -317,8 +317,9 @@ const char *EnvironmentValue(const char *name)
    its own assembly, with no frame from the compiler: the arguments lie at
    bp+4, bp+6 and bp+8 once bp is pushed (or at bx+2 and up with bx set to
    sp before any push), the answer goes in ax, and bp, si, di and es are
-   given back as they were. The string instructions address es, which is set
-   to ds (near pointers), and count upwards unless told. A number is an
+   given back as they were. The string instructions address es, which each
+   sets to ds (near pointers) and leaves so: nothing else takes es for a
+   segment that it doesn't set itself. They count upwards unless told. A number is an
    immediate only after # (as86 takes a bare 4 for the word at ds:4), and a
    jump is a short one unless written jmp near: a conditional jump reaches
    127 bytes, so the loops over unrolled blocks go back with jmp near. The
@@ -327,7 +328,7 @@ const char *EnvironmentValue(const char *name)
 
 #ifdef __BCC__
 /* The frame of most: frame_in saves bp, after setting it to the arguments,
-   si and di; strings_in also es, set to ds, and takes the first argument
+   si and di; strings_in also sets es to ds and takes the first argument
    into di, for es:di. */
 #asm
     MACRO frame_in
@@ -343,13 +344,11 @@ const char *EnvironmentValue(const char *name)
     MEND
     MACRO strings_in
     frame_in
-    push es
     push ds
     pop  es
     mov  di,[bp+4]
     MEND
     MACRO strings_out
-    pop  es
     frame_out
     MEND
 #endasm
@@ -444,7 +443,6 @@ unsigned int FindByte(const Byte *from, unsigned int count, unsigned int value)
     push bp
     mov  bp,sp
     push di
-    push es
     push ds
     pop  es
     mov  di,[bp+4]
@@ -462,7 +460,6 @@ unsigned int FindByte(const Byte *from, unsigned int count, unsigned int value)
 find_none:
     mov  ax,[bp+6]
 find_done:
-    pop  es
     pop  di
     pop  bp
 #endasm
@@ -472,7 +469,9 @@ find_done:
 unsigned int CountHighBytes(const Byte *from, unsigned int count)
 /* Blocks of 64 words, the first entered part way for the words that fill no
    whole one, after the odd byte; cx holds the end of the words. The lanes
-   are added into dx at the end of each block. */
+   are added into dx at the end of each block. EntryNumber comes in at
+   count_from, with the count in cx, the bytes in si, what it has counted
+   already in dx and its caller's si on the stack. */
 {
 #ifdef __BCC__
 #asm
@@ -481,6 +480,7 @@ unsigned int CountHighBytes(const Byte *from, unsigned int count)
     mov  si,[bx+2]
     mov  cx,[bx+4]
     xor  dx,dx
+count_from:
     cld
     shr  cx,1
     jnc  count_words
@@ -653,7 +653,7 @@ unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth
 #endif
 }
 
-unsigned int FindEntry(const Byte *from, unsigned int count, const char *text)
+unsigned int EntryNumber(const Byte *from, unsigned int count, const char *text)
 /* repne scasb finds each entry that begins with the byte sought, kept in ah;
    then scasb compares the text's next characters, from dx, with the entry,
    and di and cx walk on from the byte where they differ. A character from
@@ -661,14 +661,14 @@ unsigned int FindEntry(const Byte *from, unsigned int count, const char *text)
    start byte, so the byte that differs tells whether the entry is complete.
    The others go through entry_other: a small letter is turned to a capital,
    and the NUL and the bytes from 80h on, which equal no character of an
-   entry, first look for the start byte that completes it. */
+   entry, first look for the start byte that completes it. The entry found
+   is numbered by CountHighBytes's count of the bytes in front of it, from 1. */
 {
 #ifdef __BCC__
 #asm
     mov  bx,sp
     push si
     push di
-    push es
     push ds
     pop  es
     mov  di,[bx+2]
@@ -676,6 +676,10 @@ unsigned int FindEntry(const Byte *from, unsigned int count, const char *text)
     mov  si,[bx+6]
     cld
     lodsb
+    dec  al
+    cmp  al,#0x7F
+    jae  entry_none
+    inc  al
     cmp  al,#0x61
     jb   entry_first
     cmp  al,#0x7A
@@ -729,22 +733,24 @@ entry_restart:
     dec  cx
     jnz  entry_search
 entry_none:
-    mov  bx,sp
-    mov  ax,[bx+10]
+    xor  ax,ax
+    pop  di
+    pop  si
     jmp  entry_done
 entry_complete:
     inc  di
 entry_found:
-    mov  ax,di
-    sub  ax,si
-    add  ax,dx
-    dec  ax
-    mov  bx,sp
-    sub  ax,[bx+8]
-entry_done:
-    pop  es
+    mov  cx,di
+    sub  cx,si
+    add  cx,dx
+    dec  cx
     pop  di
-    pop  si
+    mov  bx,sp
+    mov  si,[bx+4]
+    sub  cx,si
+    mov  dx,#1
+    jmp  near count_from
+entry_done:
 #endasm
 #endif
 }

@@ -124,6 +124,19 @@ static unsigned int EntryOf(const Byte *from, unsigned int count, const char *te
     return count;
 }
 
+static unsigned int EntryNumberOf(const Byte *from, unsigned int count, const char *text)
+/* EntryOf's entry numbered by the high bytes up to it, from 1; 0 without
+   one, and for a text whose first character is the NUL or from 0x80 on. */
+{
+    unsigned int first, at;
+
+    first = (unsigned int)(Byte)text[0];
+    if (first == 0 || first >= 0x80U)
+        return 0;
+    at = EntryOf(from, count, text);
+    return at == count ? 0 : HighBits(from, at) + 1U;
+}
+
 /* Random inputs from a seeded generator, the same on every build: a linear
    congruential one of 32 bits, whose upper half it answers. */
 static unsigned long RandomState;

@@ -71,7 +71,7 @@ TEST(Primitives, CountsAndFindsHighBytes)
     }
 }
 
-TEST(Primitives, FindsTheEntryOfATextAtEveryCount)
+TEST(Primitives, NumbersTheEntryOfATextAtEveryCount)
 {
     char entries[64], text[16];
     unsigned size = Marked(MarkedEntries, entries);
@@ -80,7 +80,7 @@ TEST(Primitives, FindsTheEntryOfATextAtEveryCount)
         for (const char *marked : MarkedTexts) {
             Marked(marked, text);
             SCOPED_TRACE(testing::Message() << "count " << count << ", text " << marked);
-            EXPECT_EQ(FindEntry(bytes, count, text), EntryOf(bytes, count, text));
+            EXPECT_EQ(EntryNumber(bytes, count, text), EntryNumberOf(bytes, count, text));
         }
 }
 
@@ -127,22 +127,22 @@ TEST(Primitives, CountsAndFindsHighBytesOfEveryValue)
     }
 }
 
-TEST(Primitives, FindsEntriesOfEveryByteInEitherCase)
+TEST(Primitives, NumbersEntriesOfEveryByteInEitherCase)
 {
     // Every stored character after A's start byte against every character
     // after "A" or "a" (0: the text ends), every start byte against every
-    // first character, complete and cut off; then random tables and texts.
+    // first character, the NUL too, complete and cut off; then random tables
+    // and texts.
     for (unsigned stored = 0; stored < 256; stored++)
         for (unsigned c = 0; c < 256; c++) {
             Byte table[3] = {static_cast<Byte>(stored < 0x80 ? 0xC1 : stored),
                              static_cast<Byte>(stored < 0x80 ? stored : 0x80), 0x80};
             char text[3] = {static_cast<char>(stored < 0x80 ? (c % 2 ? 'a' : 'A') : c),
                             static_cast<char>(stored < 0x80 ? c : 0), 0};
-            if (text[0] == 0)
-                continue;
             for (unsigned count = 2; count <= 3; count++) {
                 std::vector<Byte> block(table, table + count);
-                EXPECT_EQ(FindEntry(block.data(), count, text), EntryOf(block.data(), count, text))
+                EXPECT_EQ(EntryNumber(block.data(), count, text),
+                          EntryNumberOf(block.data(), count, text))
                     << "stored " << stored << ", character " << c << ", count " << count;
             }
         }
@@ -156,7 +156,7 @@ TEST(Primitives, FindsEntriesOfEveryByteInEitherCase)
         RandomText(table, size, text, sizeof text);
         std::vector<Byte> block(table, table + (RandomBelow(4) ? size : RandomBelow(size + 1)));
         unsigned count = static_cast<unsigned>(block.size());
-        EXPECT_EQ(FindEntry(block.data(), count, text), EntryOf(block.data(), count, text))
+        EXPECT_EQ(EntryNumber(block.data(), count, text), EntryNumberOf(block.data(), count, text))
             << "round " << round << ", count " << count << ", text "
             << Hex(reinterpret_cast<const unsigned char *>(text), std::strlen(text));
     }

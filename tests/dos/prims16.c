@@ -181,16 +181,17 @@ static void FindsEntries(void)
     for (t = 0; t < MarkedTextCount; t++) {
         Marked(MarkedTexts[t], text);
         for (count = 0; count <= size; count++)
-            Check(FindEntry((Byte *)entries, count, text) == EntryOf((Byte *)entries, count, text),
-                  "FindEntry: count %u, text %u", count, t, 0U);
+            Check(EntryNumber((Byte *)entries, count, text) ==
+                      EntryNumberOf((Byte *)entries, count, text),
+                  "EntryNumber: count %u, text %u", count, t, 0U);
     }
 }
 
 static void FindsEntriesOfEveryByte(void)
 /* Every stored character after the start byte of A against every character
    after "A" or "a" in a text (0: the text ends there), and every start byte
-   against every first character of a text, each entry before its end mark
-   and cut off there; then random tables and texts of bytes of every kind,
+   against every first character of a text, the NUL too, each entry before
+   its end mark and cut off there; then random tables and texts of bytes of every kind,
    the texts made of the tables' entries with their letters in either case,
    ten to a table. */
 {
@@ -206,19 +207,17 @@ static void FindsEntriesOfEveryByte(void)
             text[0] = (char)(stored < 0x80U ? 0x41U + c % 2U * 0x20U : c);   /* A or a */
             text[1] = (char)(stored < 0x80U ? c : 0U);
             text[2] = 0;
-            if (text[0] == 0)
-                continue;
             for (count = 2; count <= 3U; count++)
-                Check(FindEntry(table, count, text) == EntryOf(table, count, text),
-                      "FindEntry: stored %u, text character %u, count %u", stored, c, count);
+                Check(EntryNumber(table, count, text) == EntryNumberOf(table, count, text),
+                      "EntryNumber: stored %u, text character %u, count %u", stored, c, count);
         }
     for (round = 0; round < 3000U; round++) {
         if (round % 10U == 0)
             size = RandomEntries(table, round % 100U == 0 ? Room : 10U + RandomBelow(110U));
         RandomText(table, size, text, (unsigned int)sizeof text);
         count = RandomBelow(4U) == 0 ? RandomBelow(size + 1U) : size;
-        Check(FindEntry(table, count, text) == EntryOf(table, count, text),
-              "FindEntry: random round %u, size %u, count %u", round, size, count);
+        Check(EntryNumber(table, count, text) == EntryNumberOf(table, count, text),
+              "EntryNumber: random round %u, size %u, count %u", round, size, count);
     }
 }
 
