@@ -381,15 +381,20 @@ static void ForgetLeftOut(void)
     Left = NothingLeftOut;
 }
 
-/* Appends the byte b to CrunchBuffer, up to one byte past CrunchMax, which
-   tells that the text doesn't fit; the bytes after it are only counted. A
-   macro, as crunching appends most bytes one by one. b is read once. */
-#define Append(b) do {                                  \
-        if (Crunch.Length <= CrunchMax)                  \
-            CrunchBuffer[Crunch.Length++] = (Byte)(b);   \
+/* Appends the byte b at into, which points into CrunchBuffer, up to one
+   byte past CrunchMax, which tells that the text doesn't fit; the bytes after
+   it are only counted. A macro, as crunching appends most bytes one by one,
+   on a pointer, which the 16-bit compiler keeps in a register where it is
+   declared InRegister. b is read once. */
+#define Append(into, b) do {                             \
+        if ((into) <= CrunchBuffer + CrunchMax)          \
+            *(into)++ = (Byte)(b);                       \
         else                                             \
             Crunch.Overflow++;                           \
     } while (0)
+
+/* The length of CrunchBuffer up to into, which points into it. */
+#define LengthTo(into) ((unsigned int)((into) - CrunchBuffer))
 
 static void AppendText(const char *text, unsigned int count)
 /* Append of each of the count bytes at text in turn. */
@@ -407,17 +412,20 @@ static void AppendText(const char *text, unsigned int count)
 
 /* Whether escaped marks the byte at pos: escaped and pos are read twice. */
 #define Marked(escaped, pos) ((escaped) != 0 && (escaped)[pos] != 0)
-/* Whether crunching looks for a keyword at pos, whose byte is c, an unsigned
-   value: not at a space, a digit or a byte that escaped marks. c is read
-   twice; a digit is the one c that takes less than 10 from DigitZero. */
-#define LookedUp(c, escaped, pos) ((c) != Space && (c) - DigitZero > 9U && !Marked(escaped, pos))
+/* Whether crunching looks for a keyword at a byte c, an unsigned value, that
+   no escape gave: not at a space or a digit. c is read twice; a digit is the
+   one c that takes less than 10 from DigitZero. */
+#define LookedUpByte(c) ((c) != Space && (c) - DigitZero > 9U)
+/* The same at pos, whose byte is c, but never at a byte that escaped marks. */
+#define LookedUp(c, escaped, pos) (LookedUpByte(c) && !Marked(escaped, pos))
 
 static unsigned int AppendString(const char *text, const Byte *escaped, unsigned int length,
                                  unsigned int pos)
 /* Copies the string whose opening quote is at pos - 1 and closes it; answers
    the position past its closing quote, which no escape gives. */
 {
-    unsigned int end;
+    InRegister Byte *into;
+    unsigned int     end;
 
     for (end = pos;; end++) {
         end += FindByte((const Byte *)text + end, length - end, Quote);
@@ -425,7 +433,9 @@ static unsigned int AppendString(const char *text, const Byte *escaped, unsigned
             break;
     }
     AppendText(text + pos, end - pos);
-    Append(Quote);
+    into = CrunchBuffer + Crunch.Length;
+    Append(into, Quote);
+    Crunch.Length = LengthTo(into);
     return end + 1;
 }
 
@@ -475,29 +485,43 @@ const Byte *CrunchedText(unsigned int *length)
     ((escaped) == 0 ? (unsigned int)GetKeyword((text) + (pos)) \
                     : (unsigned int)KeywordBefore(text, escaped, length, pos))
 
+/* Whether the keyword token opens a comment, which takes the rest of the
+   text as it stands. token is read twice. */
+#define OpensComment(token) ((token) == RemarkToken || (token) == ApostropheToken)
+
+/* Appends at into the bytes of the keyword token, nonzero, found at the byte
+   c. Every argument is read more than once. */
+#define AppendKeyword(into, c, token) do {                                  \
+        if ((c) == Apostrophe && RemarkToken != 0) {   /* a comment after an apostrophe */ \
+            Append(into, Colon);                                            \
+            Append(into, RemarkToken);                                      \
+        }                                                                   \
+        if ((token) < 0x80U) {                                              \
+            Append(into, TwoByteMark);                                      \
+            Append(into, (token) | 0x80U);                                  \
+        } else                                                              \
+            Append(into, token);                                            \
+    } while (0)
+
 static unsigned int AppendItem(char *text, const Byte *escaped, unsigned int length,
                                unsigned int pos, unsigned int token)
 /* CrunchItem once the lookup at pos has answered token. */
 {
-    unsigned int c;
+    InRegister Byte *into;
+    unsigned int     c;
 
     c = (unsigned int)(Byte)text[pos];
+    into = CrunchBuffer + Crunch.Length;
     if (token == 0) {
-        Append(c);
+        Append(into, c);
+        Crunch.Length = LengthTo(into);
         return c == Quote && !Marked(escaped, pos) ? AppendString(text, escaped, length, pos + 1)
                                                    : pos + 1;
     }
-    if (c == Apostrophe && RemarkToken != 0) {   /* a comment after an apostrophe */
-        Append(Colon);
-        Append(RemarkToken);
-    }
-    if (token < 0x80U) {
-        Append(TwoByteMark);
-        Append(token | 0x80U);
-    } else
-        Append(token);
+    AppendKeyword(into, c, token);
+    Crunch.Length = LengthTo(into);
     pos += (unsigned int)GetKeywordSize(token);
-    if ((token == RemarkToken || token == ApostropheToken) && pos < length) {
+    if (OpensComment(token) && pos < length) {
         AppendText(text + pos, length - pos);
         pos = length;
     }
@@ -513,27 +537,53 @@ unsigned int CrunchItem(char *text, const Byte *escaped, unsigned int length, un
                       LookedUp(c, escaped, pos) ? KeywordAt(text, escaped, length, pos) : 0U);
 }
 
-unsigned int CrunchText(char *text, const Byte *escaped, unsigned int length)
-/* The item of a byte that is no keyword's and no string's quote is only
-   appended: here, with no call. A text that doesn't fit is crunched on
-   only to count its bytes into Crunch.Overflow. */
+static unsigned int CrunchUnescaped(char *text, unsigned int length)
+/* CrunchItem from the start of the text, which no escape gave, up to its
+   end or up to an item that fills CrunchBuffer; answers the position
+   reached. A byte that is no keyword's and no string's quote is only copied,
+   and a keyword that opens no comment only appended: here, with no call but
+   the lookups, from at to into. */
 {
-    unsigned int pos, c, token, next;
+    InRegister char *at;
+    InRegister Byte *into;
+    char         *end;
+    unsigned int  c, token;
 
-    ClearCrunch();
-    pos = 0;
-    while (pos < length && Crunch.Length <= CrunchMax) {   /* a keyword of size 0 never moves on */
-        c = (unsigned int)(Byte)text[pos];
-        if (LookedUp(c, escaped, pos)) {
-            token = KeywordAt(text, escaped, length, pos);
+    end = text + length;
+    into = CrunchBuffer + Crunch.Length;
+    for (at = text; at < end && into <= CrunchBuffer + CrunchMax;) {
+        c = (unsigned int)(Byte)*at;
+        if (LookedUpByte(c)) {
+            token = (unsigned int)GetKeyword(at);
+            if (token != 0 && !OpensComment(token)) {
+                AppendKeyword(into, c, token);
+                at += (unsigned int)GetKeywordSize(token);
+                continue;
+            }
             if (token != 0 || c == Quote) {
-                pos = AppendItem(text, escaped, length, pos, token);
+                Crunch.Length = LengthTo(into);
+                at = text + AppendItem(text, (Byte *)0, length, (unsigned int)(at - text), token);
+                into = CrunchBuffer + Crunch.Length;
                 continue;
             }
         }
-        CrunchBuffer[Crunch.Length++] = (Byte)c;
-        pos++;
+        *into++ = (Byte)c;
+        at++;
     }
+    Crunch.Length = LengthTo(into);
+    return (unsigned int)(at - text);
+}
+
+unsigned int CrunchText(char *text, const Byte *escaped, unsigned int length)
+/* A text that doesn't fit is crunched on only to count its bytes into
+   Crunch.Overflow. */
+{
+    unsigned int pos, next;
+
+    ClearCrunch();
+    pos = escaped == 0 ? CrunchUnescaped(text, length) : 0U;
+    while (pos < length && Crunch.Length <= CrunchMax)   /* a keyword of size 0 never moves on */
+        pos = CrunchItem(text, escaped, length, pos);
     if (Crunch.Length <= CrunchMax)
         CrunchBuffer[Crunch.Length] = 0;
     else
