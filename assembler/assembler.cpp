@@ -546,29 +546,27 @@ static unsigned int CrunchUnescaped(char *text, unsigned int length)
 {
     InRegister char *at;
     InRegister Byte *into;
-    char         *end;
-    unsigned int  c, token;
+    char            *end;
+    unsigned int     token;
 
     end = text + length;
     into = CrunchBuffer + Crunch.Length;
     for (at = text; at < end && into <= CrunchBuffer + CrunchMax;) {
-        c = (unsigned int)(Byte)*at;
-        if (LookedUpByte(c)) {
+        if (LookedUpByte((unsigned int)(Byte)*at)) {
             token = (unsigned int)GetKeyword(at);
             if (token != 0 && !OpensComment(token)) {
-                AppendKeyword(into, c, token);
+                AppendKeyword(into, (unsigned int)(Byte)*at, token);
                 at += (unsigned int)GetKeywordSize(token);
                 continue;
             }
-            if (token != 0 || c == Quote) {
+            if (token != 0 || (unsigned int)(Byte)*at == Quote) {
                 Crunch.Length = LengthTo(into);
                 at = text + AppendItem(text, (Byte *)0, length, (unsigned int)(at - text), token);
                 into = CrunchBuffer + Crunch.Length;
                 continue;
             }
         }
-        *into++ = (Byte)c;
-        at++;
+        *into++ = (Byte)*at++;
     }
     Crunch.Length = LengthTo(into);
     return (unsigned int)(at - text);

@@ -91,11 +91,13 @@ static void ClearFrom(unsigned int at, unsigned int end)
         ClearBytes(ProgramBuffer + at, end - at);
 }
 
-/* The empty link and the number of a record, low byte first. A macro, since
-   every line writes one. */
-#define WriteHeader(at, number) (ProgramBuffer[at] = 0, (ProgramBuffer + 1)[at] = 0, \
-                                 (ProgramBuffer + 2)[at] = (Byte)((number) & 0xFFU), \
-                                 (ProgramBuffer + 3)[at] = (Byte)((number) >> 8))
+/* The empty link and the number of the record at record, a pointer into
+   ProgramBuffer, low byte first. A macro, since every line writes one, on a
+   pointer, which the 16-bit compiler keeps in a register where it is
+   declared InRegister. */
+#define WriteHeader(record, number) ((record)[0] = 0, (record)[1] = 0,               \
+                                     (record)[2] = (Byte)((number) & 0xFFU),         \
+                                     (record)[3] = (Byte)((number) >> 8))
 
 static void OpenGap(unsigned int count)
 /* Moves the records from InsertPos on up by count bytes. */
@@ -163,12 +165,14 @@ static void NoteInsertion(unsigned int number, unsigned int at, unsigned int end
 
 void InsertLineHeader(DWord number)
 {
-    unsigned int stored;
+    InRegister Byte *record;
+    unsigned int     stored;
 
     stored = LowHalf(number);
     NoteInsertion(stored, Here(), ProgramEnd, 0, NumberAt(Here()));
     OpenGap(4U);
-    WriteHeader(Here(), stored);
+    record = ProgramBuffer + Here();
+    WriteHeader(record, stored);
     Behind = Here();
     InsertPos += 4;
 }
@@ -324,23 +328,36 @@ int PutLine(DWord number, const Byte *text, DWord count)
 /* As DeleteLine, then InsertLineHeader and InsertLineText, with each byte
    moved once at most: over the old record when it stands where the new one
    goes, or only the records between the two places and the rest by the
-   difference in size. */
+   difference in size. A record appended behind every other, above every
+   number, as a listing's lines mostly are, asks nothing of the records. */
 {
-    unsigned int stored, here, next, old, length, kept, size, place, end;
+    InRegister Byte *record;
+    unsigned int     stored, here, next, old, length, kept, size, place, end;
+    int              appended;
 
     stored = LowHalf(number);
     here = Here();
-    next = NumberAt(here);               /* what follows the new record, unless it replaces that */
-    old = MayBeHeld(number) && stored <= Highest ? HeldAt(stored, next) : NoRecord;
-    length = old == NoRecord ? 0 : RecordLength(old);
     end = ProgramEnd;
+    appended = 0;
+    next = 0;                            /* what follows the new record, unless it replaces that */
+    old = NoRecord;
+    if (here != end || stored <= Highest) {
+        next = NumberAt(here);
+        if (stored <= Highest && MayBeHeld(number))
+            old = HeldAt(stored, next);
+    } else
+        appended = 1;
+    length = old == NoRecord ? 0 : RecordLength(old);
     kept = end - length;                 /* the bytes of the program that stay */
     if (HighHalf(count) != 0 || kept > ProgramLimit - 4U
         || (unsigned int)count > ProgramLimit - 4U - kept)
         return 0;
     size = 4U + (unsigned int)count;
     place = here;                        /* where DeleteLine would leave InsertPos */
-    if (old == NoRecord) {
+    if (appended) {                      /* what NoteInsertion makes of it */
+        Bound = NoRecord;
+        Highest = stored;
+    } else if (old == NoRecord) {
         NoteInsertion(stored, place, end, 0, next);
         if (here != end)
             Shift(here, here + size, end);
@@ -364,8 +381,9 @@ int PutLine(DWord number, const Byte *text, DWord count)
             ClearBytes(ProgramBuffer + kept + size, length - size);
     }
     ProgramEnd = kept + size;
-    WriteHeader(place, stored);
-    MoveBytes(ProgramBuffer + place + 4, text, (unsigned int)count);
+    record = ProgramBuffer + place;
+    WriteHeader(record, stored);
+    MoveBytes(record + 4, text, (unsigned int)count);
     InsertPos = (DWord)(place + size);
     Behind = place;
     BehindEnd = place + size;
