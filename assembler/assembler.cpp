@@ -596,16 +596,23 @@ static void ForgetEscapes(void)
     Marks.Any = 0;
 }
 
+/* Whether the DWord below is less than stored, a DWord from 1 to
+   HighestLine, which fits the natural width: by the halves, with no 32-bit
+   comparison. below is read twice. */
+#define IsBelowStorable(below, stored) \
+    ((unsigned int)((below) >> 16) == 0 && (unsigned int)(below) < (unsigned int)(stored))
+
 static void PlaceLine(void)
-/* Sets InsertPos for the program line numbered LineNumber. A number above
-   the last line's, a deletion line's included, is looked for forward from
-   where InsertPos stands, which a deletion line does not move: after 10, 30
-   and the deletion line 5, line 20 goes behind 30. Any other number goes
-   where it is held, else behind the highest number below it, else first. */
+/* Sets InsertPos for the program line numbered LineNumber, 1 to
+   HighestLine. A number above the last line's, a deletion line's included,
+   is looked for forward from where InsertPos stands, which a deletion line
+   does not move: after 10, 30 and the deletion line 5, line 20 goes behind
+   30. Any other number goes where it is held, else behind the highest
+   number below it, else first. */
 {
     DWord at, found;
 
-    if (PrevLineNumber < LineNumber) {
+    if (IsBelowStorable(PrevLineNumber, LineNumber)) {
         SkipLower(LineNumber);
         return;
     }

@@ -218,7 +218,7 @@ void SkipLower(DWord number)
     int          above;
 
     at = Here();
-    if (NumberAt(at) == 0)
+    if (at == ProgramEnd || NumberAt(at) == 0)
         return;                          /* at the end of the program already */
     above = HighHalf(number) != 0;
     key = above ? 0xFFFFU : (unsigned int)number;

@@ -1,5 +1,6 @@
 // assembler_test.cpp - listing lines fed byte by byte into an empty image
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,44 @@ TEST(Assembler, CrunchesAndStoresTheLine)
         std::string image = Hex(ProgramBuffer, GetProgramSize());
         Feed("  \n");            // blank, unless it went on from the line before
         EXPECT_EQ(Hex(ProgramBuffer, GetProgramSize()), image);
+    }
+}
+
+// CrunchText's own loop, which takes a text that no escape gave, agrees with
+// crunching item by item, which it leaves a text with marks to: here marks
+// that are all zero, so that the two must give the same bytes. Random texts
+// of every byte value, of keywords in either case, quotes, comments, spaces
+// and digits, up to past what fits; one table has a keyword of size 0.
+TEST(Assembler, CrunchTextAgreesWithItemByItem)
+{
+    const std::string Long = KeywordTable({"PRINT", "REM", "'", "L" + std::string(300, 'O')});
+    const std::string *tables[] = {&Worked, &LowRem, &NoApostrophe, &ApostropheNoRem, &DigitAndSpace, &Long};
+    const std::string pieces[] = {"PRINT", "print", "GoTo", "REM", "rem", "'", "\"", " ", "1", "SQR",
+                                  "Z077", "lOOOO" + std::string(296, 'o')};
+    std::mt19937 random(27);
+    for (int round = 0; round < 4000; round++) {
+        InstallTable(*tables[random() % 6]);
+        std::string text;
+        size_t length = random() % 520;
+        while (text.size() < length) {
+            if (random() % 3 == 0)
+                text += static_cast<char>(random() % 255 + 1);   // the NUL ends the text
+            else
+                text += pieces[random() % 12];
+        }
+        text.resize(length);
+        SCOPED_TRACE(Hex(text));
+        std::vector<char> plain(text.begin(), text.end()), marked(text.begin(), text.end());
+        plain.push_back(0);
+        marked.push_back(0);
+        std::vector<Byte> marks(length + 1, 0);
+        unsigned int count = static_cast<unsigned int>(length);
+        unsigned int size = CrunchText(plain.data(), nullptr, count);
+        std::string crunched(reinterpret_cast<const char *>(CrunchedText(&size)), size);
+        unsigned int itemSize = CrunchText(marked.data(), marks.data(), count);
+        ASSERT_EQ(itemSize, size);
+        ASSERT_EQ(Hex(std::string(reinterpret_cast<const char *>(CrunchedText(&itemSize)), itemSize)),
+                  Hex(crunched));
     }
 }
 
