@@ -537,20 +537,22 @@ unsigned int CrunchItem(char *text, const Byte *escaped, unsigned int length, un
                       LookedUp(c, escaped, pos) ? KeywordAt(text, escaped, length, pos) : 0U);
 }
 
-static unsigned int CrunchUnescaped(char *text, unsigned int length)
-/* CrunchItem from the start of the text, which no escape gave, up to its
-   end or up to an item that fills CrunchBuffer; answers the position
-   reached. A byte that is no keyword's and no string's quote is only copied,
-   and a keyword that opens no comment only appended: here, with no call but
-   the lookups, from at to into. */
+unsigned int CrunchText(char *text, const Byte *escaped, unsigned int length)
+/* The loop crunches a text that no escape gave up to its end or up to an
+   item that fills CrunchBuffer: a byte that is no keyword's and no string's
+   quote is only copied, and a keyword that opens no comment only appended,
+   with no call but the lookups, from at to into. CrunchItem takes the rest,
+   and a text with marks from its start. A text that doesn't fit is crunched
+   on only to count its bytes into Crunch.Overflow. */
 {
     InRegister char *at;
     InRegister Byte *into;
     char            *end;
-    unsigned int     token;
+    unsigned int     token, pos, next;
 
-    end = text + length;
-    into = CrunchBuffer + Crunch.Length;
+    ClearCrunch();
+    end = text + (escaped == 0 ? length : 0U);
+    into = CrunchBuffer;
     for (at = text; at < end && into <= CrunchBuffer + CrunchMax;) {
         if (LookedUpByte((unsigned int)(Byte)*at)) {
             token = (unsigned int)GetKeyword(at);
@@ -569,17 +571,7 @@ static unsigned int CrunchUnescaped(char *text, unsigned int length)
         *into++ = (Byte)*at++;
     }
     Crunch.Length = LengthTo(into);
-    return (unsigned int)(at - text);
-}
-
-unsigned int CrunchText(char *text, const Byte *escaped, unsigned int length)
-/* A text that doesn't fit is crunched on only to count its bytes into
-   Crunch.Overflow. */
-{
-    unsigned int pos, next;
-
-    ClearCrunch();
-    pos = escaped == 0 ? CrunchUnescaped(text, length) : 0U;
+    pos = (unsigned int)(at - text);
     while (pos < length && Crunch.Length <= CrunchMax)   /* a keyword of size 0 never moves on */
         pos = CrunchItem(text, escaped, length, pos);
     if (Crunch.Length <= CrunchMax)
