@@ -202,19 +202,28 @@ static void ShowPlace(DWord column)
     PrintError("\n");
 }
 
+static unsigned int UnescapedLength(void)
+/* The characters in front of the first byte of the line that an escape gave. */
+{
+    unsigned int length;
+
+    for (length = 0; length < LineLength && Marks.Of[length] == 0; length++)
+        ;
+    return length;
+}
+
+/* The number of the decimal digits that begin the line being gathered, up
+   to a byte that an escape gave, and in *number the number they write. */
+#define ReadLeadingDigits(number) \
+    ReadDecimal((const Byte *)LineBuffer, Marks.Any ? UnescapedLength() : LineLength, number)
+
 static int ReadOwnNumber(DWord *number)
 /* The number that the line being gathered begins with, which a line too
    long for LineBuffer has not had read; 0 when it begins with none. */
 {
-    unsigned int digits, c;
+    unsigned int digits;
 
-    *number = 0;
-    for (digits = 0; digits < LineLength && digits <= DigitsMax; digits++) {
-        c = CharAt(digits);
-        if (!IsDecimalDigit(c) || IsEscaped(digits))
-            break;
-        *number = *number * 10 + (DWord)(c - DigitZero);
-    }
+    digits = ReadLeadingDigits(number);
     return digits != 0 && digits <= DigitsMax;
 }
 
@@ -591,27 +600,19 @@ static void StoreLine(unsigned int text)
 }
 
 static unsigned int ReadLineNumber(void)
-/* Sets LineNumber from the digits that begin the line, which its NUL ends;
-   answers their count. Four digits make 9999 at most, so they are summed
-   in the natural width, and only a fifth makes the number a DWord: ten times
-   the four, as two halves that fit the natural width, and the fifth. */
+/* Sets LineNumber from the digits that begin the line; answers their count. */
 {
-    unsigned int digits, c, number, fifth;
+    unsigned int digits;
+    DWord        number;
 
-    number = 0;
-    fifth = 10;                    /* none */
-    for (digits = 0; (c = CharAt(digits) - DigitZero) <= 9 && !IsEscaped(digits); digits++)
-        if (digits < DigitsMax - 1)
-            number = number * 10 + c;
-        else if (digits == DigitsMax - 1)
-            fifth = c;
-        else
-            FailAt(11, "Line number has over 5 digits after line:%lu\n",
-                   (DWord)DigitsMax + 1 + Left.BeforeSixth);
+    digits = ReadLeadingDigits(&number);
     if (digits == 0)
         FailAt(10, "Missing line number after line:%lu\n", FirstColumn);
+    if (digits > DigitsMax)
+        FailAt(11, "Line number has over 5 digits after line:%lu\n",
+               (DWord)DigitsMax + 1 + Left.BeforeSixth);
     PrevLineNumber = LineNumber;
-    LineNumber = fifth < 10 ? (DWord)(number * 5) + (DWord)(number * 5 + fifth) : (DWord)number;
+    LineNumber = number;
     return digits;
 }
 

@@ -906,6 +906,65 @@ link_stop:
 #endif
 }
 
+unsigned int ReadDecimal(const Byte *from, unsigned int count, DWord *value)
+/* bx and di hold the value's low and high words and bp the ten that each is
+   multiplied by, a high word of 0, as up to four digits leave it, by taking
+   the carry out of the low one. si stops past the byte that ends the
+   digits, or past the count of them. */
+{
+#ifdef __BCC__
+#asm
+    mov  bx,sp
+    push si
+    push di
+    push bp
+    mov  si,[bx+2]
+    mov  cx,[bx+4]
+    mov  bp,#10
+    xor  bx,bx
+    xor  di,di
+    cld
+    jcxz decimal_end
+decimal_next:
+    lodsb
+    sub  al,#0x30
+    cmp  al,#9
+    ja   decimal_stop
+    cbw
+    xchg ax,bx
+    mul  bp
+    add  bx,ax
+    adc  dx,#0
+    test di,di
+    jnz  decimal_wide
+    mov  di,dx
+    loop decimal_next
+    jmp  decimal_end
+decimal_wide:
+    xchg ax,di
+    mov  di,dx
+    mul  bp
+    add  di,ax
+    loop decimal_next
+    jmp  decimal_end
+decimal_stop:
+    dec  si
+decimal_end:
+    pop  bp
+    mov  ax,bx
+    mov  bx,sp
+    mov  cx,[bx+10]
+    sub  si,[bx+6]
+    mov  bx,cx
+    mov  [bx],ax
+    mov  [bx+2],di
+    mov  ax,si
+    pop  di
+    pop  si
+#endasm
+#endif
+}
+
 static void WriteError(const char *text)
 /* After the messages before it, when both reach one screen or file. */
 {
