@@ -907,10 +907,11 @@ link_stop:
 }
 
 unsigned int ReadDecimal(const Byte *from, unsigned int count, DWord *value)
-/* bx and di hold the value's low and high words and bp the ten that each is
-   multiplied by, a high word of 0, as up to four digits leave it, by taking
-   the carry out of the low one. si stops past the byte that ends the
-   digits, or past the count of them. */
+/* Two digits a step: lodsw takes them and aad makes them a number below
+   100, which is added to the value, in bx and di (its low and high words),
+   multiplied by bp, 100; a last digit alone, by 10. A high word of 0, as up
+   to four digits leave it, only takes the carry out of the low one. cx
+   counts the bytes left, less 2, and si ends past the last digit. */
 {
 #ifdef __BCC__
 #asm
@@ -920,17 +921,22 @@ unsigned int ReadDecimal(const Byte *from, unsigned int count, DWord *value)
     push bp
     mov  si,[bx+2]
     mov  cx,[bx+4]
-    mov  bp,#10
     xor  bx,bx
     xor  di,di
+    mov  bp,#100
     cld
-    jcxz decimal_end
-decimal_next:
-    lodsb
-    sub  al,#0x30
+    sub  cx,#2
+    jb   decimal_last
+decimal_pair:
+    lodsw
+    sub  ax,#0x3030
     cmp  al,#9
-    ja   decimal_stop
-    cbw
+    ja   decimal_none
+    cmp  ah,#9
+    ja   decimal_one
+    xchg al,ah
+    aad
+decimal_add:
     xchg ax,bx
     mul  bp
     add  bx,ax
@@ -938,17 +944,33 @@ decimal_next:
     test di,di
     jnz  decimal_wide
     mov  di,dx
-    loop decimal_next
+decimal_more:
+    sub  cx,#2
+    jae  decimal_pair
+decimal_last:
+    cmp  cx,#-1
+    jne  decimal_end
+    lodsb
+    sub  al,#0x30
+    cmp  al,#9
+    jbe  decimal_ten
+    dec  si
     jmp  decimal_end
+decimal_one:
+    dec  si
+decimal_ten:
+    xor  ah,ah
+    mov  bp,#10
+    xor  cx,cx
+    jmp  decimal_add
 decimal_wide:
     xchg ax,di
     mov  di,dx
     mul  bp
     add  di,ax
-    loop decimal_next
-    jmp  decimal_end
-decimal_stop:
-    dec  si
+    jmp  decimal_more
+decimal_none:
+    sub  si,#2
 decimal_end:
     pop  bp
     mov  ax,bx
