@@ -558,18 +558,12 @@ static void ForgetEscapes(void)
 }
 
 static void PlaceLine(void)
-/* Sets InsertPos for the program line numbered LineNumber. A number above
-   the last line's, a deletion line's included, is looked for forward from
-   where InsertPos stands, which a deletion line does not move: after 10, 30
-   and the deletion line 5, line 20 goes behind 30. Any other number goes
-   where it is held, else behind the highest number below it, else first. */
+/* Sets InsertPos for the program line numbered LineNumber, which is not
+   above the last line's: where it is held, else behind the highest number
+   below it, else first. */
 {
     DWord at, found;
 
-    if (PrevLineNumber < LineNumber) {
-        SkipLower(LineNumber);
-        return;
-    }
     at = FindNearestLine(LineNumber, &found);
     if (at == NoLine) {
         InsertPos = 0;
@@ -584,12 +578,23 @@ static void PlaceLine(void)
    0xFFFF, the halves tell, with no 32-bit comparison. number is read twice. */
 #define IsStorable(number) ((unsigned int)((number) >> 16) == 0 && (unsigned int)(number) != 0)
 
+/* Whether LineNumber, which a record holds, is above PrevLineNumber, which
+   may be any number: by the halves again. */
+#define AboveLast() ((unsigned int)(PrevLineNumber >> 16) == 0 \
+                     && (unsigned int)PrevLineNumber < (unsigned int)LineNumber)
+
 static void StoreLine(unsigned int text)
-/* The program line whose statement text starts at text. */
+/* The program line whose statement text starts at text. A number above the
+   last line's, a deletion line's included, is looked for forward from where
+   InsertPos stands, which a deletion line does not move: after 10, 30 and
+   the deletion line 5, line 20 goes behind 30. */
 {
     if (!IsStorable(LineNumber))
         FailAt(16, "Line number %lu is out of range.\n", FirstColumn);
-    PlaceLine();
+    if (AboveLast())
+        SkipLower(LineNumber);
+    else
+        PlaceLine();
     if (CrunchText(LineBuffer + text, Marks.Any ? Marks.Of + text : (Byte *)0,
                    LineLength - text) > CrunchMax)
         FailAt(15, "Line %lu exceeds size limit.\n", FirstColumn);
@@ -620,13 +625,12 @@ static void EndLine(void)
 /* The line's dropped bytes are reported first, then its fault. Only a line
    with bytes left out, rare in a listing, asks of the bytes dropped. */
 {
-    unsigned int text;
-    int          leftOut;
+    unsigned int text, leftOut;
 
     LineBuffer[LineLength] = 0;
     if (Fault.Status != 0)
         EndWithFault();
-    leftOut = !IsZero(Left.Count);
+    leftOut = (unsigned int)Left.Count | (unsigned int)(Left.Count >> 16);   /* nonzero when any */
     if (leftOut && Left.Dropped.Count != 0 && Place.Warnings)
         WarnDropped();
     if (Marks.Any || !IsBlankFrom(0)) {
@@ -673,28 +677,30 @@ void ProcessChar(unsigned int c)
 static unsigned int TakeChars(const Byte *from, unsigned int count, int escapes)
 /* Each turn copies the characters as far as the line has room, with
    escapes only those in front of a brace, and a line feed after them ends
-   the line. */
+   the line. at walks from from to end. */
 {
-    unsigned int taken, room, run;
+    InRegister const Byte *at;
+    const Byte            *end;
+    unsigned int           run;
 
-    taken = 0;
-    for (;;) {
-        room = LineMax - LineLength;
-        run = count - taken;
-        run = CopyTextBytes((Byte *)LineBuffer + LineLength, from + taken, run < room ? run : room);
+    end = from + count;
+    for (at = from;; at++) {
+        run = (unsigned int)(end - at);
+        if (run > LineMax - LineLength)
+            run = LineMax - LineLength;
+        run = CopyTextBytes((Byte *)LineBuffer + LineLength, at, run);
         if (escapes)
-            run = FindByte(from + taken, run, OpenBrace);
+            run = FindByte(at, run, OpenBrace);
         LineLength += run;
-        taken += run;
-        if (taken == count || from[taken] != LineFeed)
+        at += run;
+        if (at == end || *at != LineFeed)
             break;
-        taken++;
         LastChar = LineFeed;
         EndLine();
     }
-    if (taken != 0)
-        LastChar = from[taken - 1];
-    return taken;
+    if (at != from)
+        LastChar = at[-1];
+    return (unsigned int)(at - from);
 }
 
 unsigned int ProcessChars(const Byte *from, unsigned int count)

@@ -22,6 +22,9 @@ typedef long Handle;
 
 #ifdef __BCC__
 #define const                 /* accepted there only after a library header */
+#define InRegister register   /* a pointer kept in si or di, not on the stack */
+#else
+#define InRegister            /* C++17 has no register storage */
 #endif
 
 #define NoHandle (-1L)         /* what the open calls answer on failure */
