@@ -908,22 +908,23 @@ link_stop:
 
 unsigned int ReadDecimal(const Byte *from, unsigned int count, DWord *value)
 /* Two digits a step: lodsw takes them and aad makes them a number below
-   100, which is added to the value, in bx and di (its low and high words),
-   multiplied by bp, 100; a last digit alone, by 10. A high word of 0, as up
-   to four digits leave it, only takes the carry out of the low one. cx
-   counts the bytes left, less 2, and si ends past the last digit. */
+   100, which is added to *value, at bx, multiplied by di, 100; a last digit
+   alone, by 10. A high word of 0, as up to four digits leave it, only takes
+   the carry out of the low one. cx counts the bytes left, less 2, and si
+   ends past the last digit. */
 {
 #ifdef __BCC__
 #asm
     mov  bx,sp
     push si
     push di
-    push bp
     mov  si,[bx+2]
     mov  cx,[bx+4]
-    xor  bx,bx
-    xor  di,di
-    mov  bp,#100
+    mov  bx,[bx+6]
+    xor  ax,ax
+    mov  [bx],ax
+    mov  [bx+2],ax
+    mov  di,#100
     cld
     sub  cx,#2
     jb   decimal_last
@@ -937,13 +938,13 @@ decimal_pair:
     xchg al,ah
     aad
 decimal_add:
-    xchg ax,bx
-    mul  bp
-    add  bx,ax
+    xchg ax,[bx]
+    mul  di
+    add  [bx],ax
     adc  dx,#0
-    test di,di
-    jnz  decimal_wide
-    mov  di,dx
+    cmp  word ptr [bx+2],#0
+    jne  decimal_wide
+    mov  [bx+2],dx
 decimal_more:
     sub  cx,#2
     jae  decimal_pair
@@ -960,27 +961,21 @@ decimal_one:
     dec  si
 decimal_ten:
     xor  ah,ah
-    mov  bp,#10
+    mov  di,#10
     xor  cx,cx
     jmp  decimal_add
 decimal_wide:
-    xchg ax,di
-    mov  di,dx
-    mul  bp
-    add  di,ax
+    mov  ax,[bx+2]
+    mov  [bx+2],dx
+    mul  di
+    add  [bx+2],ax
     jmp  decimal_more
 decimal_none:
     sub  si,#2
 decimal_end:
-    pop  bp
-    mov  ax,bx
-    mov  bx,sp
-    mov  cx,[bx+10]
-    sub  si,[bx+6]
-    mov  bx,cx
-    mov  [bx],ax
-    mov  [bx+2],di
     mov  ax,si
+    mov  bx,sp
+    sub  ax,[bx+6]
     pop  di
     pop  si
 #endasm
