@@ -604,28 +604,22 @@ static void StoreLine(unsigned int text)
         (*Hooks.Stored)(LineNumber, Place.Line);
 }
 
-static unsigned int ReadLineNumber(void)
-/* Sets LineNumber from the digits that begin the line; answers their count. */
+static void FailNumber(unsigned int digits)
+/* The line begins with no digit, or with more than a line number has. */
 {
-    unsigned int digits;
-    DWord        number;
-
-    digits = ReadLeadingDigits(&number);
     if (digits == 0)
         FailAt(10, "Missing line number after line:%lu\n", FirstColumn);
-    if (digits > DigitsMax)
-        FailAt(11, "Line number has over 5 digits after line:%lu\n",
-               (DWord)DigitsMax + 1 + Left.BeforeSixth);
-    PrevLineNumber = LineNumber;
-    LineNumber = number;
-    return digits;
+    FailAt(11, "Line number has over 5 digits after line:%lu\n",
+           (DWord)DigitsMax + 1 + Left.BeforeSixth);
 }
 
 static void EndLine(void)
 /* The line's dropped bytes are reported first, then its fault. Only a line
-   with bytes left out, rare in a listing, asks of the bytes dropped. */
+   with bytes left out, rare in a listing, asks of the bytes dropped. A line
+   that is not blank begins with its number, which sets LineNumber. */
 {
     unsigned int text, leftOut;
+    DWord        number;
 
     LineBuffer[LineLength] = 0;
     if (Fault.Status != 0)
@@ -634,7 +628,11 @@ static void EndLine(void)
     if (leftOut && Left.Dropped.Count != 0 && Place.Warnings)
         WarnDropped();
     if (Marks.Any || !IsBlankFrom(0)) {
-        text = ReadLineNumber();
+        text = ReadLeadingDigits(&number);
+        if (text - 1 >= DigitsMax)     /* none, as 0 - 1 wraps, or too many */
+            FailNumber(text);
+        PrevLineNumber = LineNumber;
+        LineNumber = number;
         if (CharAt(text) == Space && !IsEscaped(text))
             text++;                    /* only a space separates */
         if (!Marks.Any && IsBlankFrom(text))
