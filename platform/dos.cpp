@@ -909,9 +909,10 @@ link_stop:
 unsigned int ReadDecimal(const Byte *from, unsigned int count, DWord *value)
 /* Two digits a step: lodsw takes them and aad makes them a number below
    100, which is added to *value, at bx, multiplied by di, 100; a last digit
-   alone, by 10. A high word of 0, as up to four digits leave it, only takes
-   the carry out of the low one. cx counts the bytes left, less 2, and si
-   ends past the last digit. */
+   alone, by 10, at decimal_ten. A high word of 0, as up to four digits leave
+   it, only takes the carry out of the low one. cx counts the bytes left,
+   less 2 (0 after the last digit alone, so that decimal_wide ends there),
+   and si ends past the last digit. */
 {
 #ifdef __BCC__
 #asm
@@ -962,8 +963,15 @@ decimal_one:
 decimal_ten:
     xor  ah,ah
     mov  di,#10
+    xchg ax,[bx]
+    mul  di
+    add  [bx],ax
+    adc  dx,#0
     xor  cx,cx
-    jmp  decimal_add
+    cmp  word ptr [bx+2],cx
+    jne  decimal_wide
+    mov  [bx+2],dx
+    jmp  decimal_end
 decimal_wide:
     mov  ax,[bx+2]
     mov  [bx+2],dx
