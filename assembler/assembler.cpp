@@ -557,6 +557,12 @@ static void ForgetEscapes(void)
     Marks.Any = 0;
 }
 
+/* Whether the DWord below is less than stored, a DWord from 1 to
+   HighestLine, which fits the natural width: by the halves, with no 32-bit
+   comparison. below is read twice. */
+#define IsBelowStorable(below, stored) \
+    ((unsigned int)((below) >> 16) == 0 && (unsigned int)(below) < (unsigned int)(stored))
+
 static void PlaceLine(void)
 /* Sets InsertPos for the program line numbered LineNumber, which is not
    above the last line's: where it is held, else behind the highest number
@@ -578,11 +584,6 @@ static void PlaceLine(void)
    0xFFFF, the halves tell, with no 32-bit comparison. number is read twice. */
 #define IsStorable(number) ((unsigned int)((number) >> 16) == 0 && (unsigned int)(number) != 0)
 
-/* Whether LineNumber, which a record holds, is above PrevLineNumber, which
-   may be any number: by the halves again. */
-#define AboveLast() ((unsigned int)(PrevLineNumber >> 16) == 0 \
-                     && (unsigned int)PrevLineNumber < (unsigned int)LineNumber)
-
 static void StoreLine(unsigned int text)
 /* The program line whose statement text starts at text. A number above the
    last line's, a deletion line's included, is looked for forward from where
@@ -591,7 +592,7 @@ static void StoreLine(unsigned int text)
 {
     if (!IsStorable(LineNumber))
         FailAt(16, "Line number %lu is out of range.\n", FirstColumn);
-    if (AboveLast())
+    if (IsBelowStorable(PrevLineNumber, LineNumber))
         SkipLower(LineNumber);
     else
         PlaceLine();
