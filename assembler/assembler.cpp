@@ -108,10 +108,6 @@ static Byte         GivenBack[LineMax + 1];     /* the characters of an escape t
 
 #define CharAt(pos) ((unsigned int)(Byte)LineBuffer[pos])
 
-/* Whether the DWord d is 0, told by its halves with no 32-bit comparison;
-   where unsigned int has 32 bits, the first is the whole. d is read twice. */
-#define IsZero(d) ((unsigned int)(d) == 0 && (unsigned int)((d) >> 16) == 0)
-
 static int OnlySpacesAfter(unsigned int pos)
 /* True when nothing but spaces stands after pos up to the NUL after the
    line, which holds no other NUL unless escapes gave the line bytes. */
@@ -625,11 +621,13 @@ static void EndLine(void)
     LineBuffer[LineLength] = 0;
     if (Fault.Status != 0)
         EndWithFault();
-    leftOut = (unsigned int)Left.Count | (unsigned int)(Left.Count >> 16);   /* nonzero when any */
+    /* nonzero when any, by the halves, with no 32-bit comparison; where
+       unsigned int has 32 bits, the first is the whole */
+    leftOut = (unsigned int)Left.Count | (unsigned int)(Left.Count >> 16);
     if (leftOut && Left.Dropped.Count != 0 && Place.Warnings)
         WarnDropped();
     if (Marks.Any || !IsBlankFrom(0)) {
-        text = ReadLeadingDigits(&number);
+        text = ReadLeadingDigits(&number);   /* where the digits end */
         if (text - 1 >= DigitsMax)     /* none, as 0 - 1 wraps, or too many */
             FailNumber(text);
         PrevLineNumber = LineNumber;
