@@ -108,10 +108,6 @@ static Byte         GivenBack[LineMax + 1];     /* the characters of an escape t
 
 #define CharAt(pos) ((unsigned int)(Byte)LineBuffer[pos])
 
-/* Whether the DWord d is 0, told by its halves with no 32-bit comparison;
-   where unsigned int has 32 bits, the first is the whole. d is read twice. */
-#define IsZero(d) ((unsigned int)(d) == 0 && (unsigned int)((d) >> 16) == 0)
-
 static int OnlySpacesAfter(unsigned int pos)
 /* True when nothing but spaces stands after pos up to the NUL after the
    line, which holds no other NUL unless escapes gave the line bytes. */
@@ -202,19 +198,28 @@ static void ShowPlace(DWord column)
     PrintError("\n");
 }
 
+static unsigned int UnescapedLength(void)
+/* The characters in front of the first byte of the line that an escape gave. */
+{
+    unsigned int length;
+
+    for (length = 0; length < LineLength && Marks.Of[length] == 0; length++)
+        ;
+    return length;
+}
+
+/* The number of the decimal digits that begin the line being gathered, up
+   to a byte that an escape gave, and in *number the number they write. */
+#define ReadLeadingDigits(number) \
+    ReadDecimal((const Byte *)LineBuffer, Marks.Any ? UnescapedLength() : LineLength, number)
+
 static int ReadOwnNumber(DWord *number)
 /* The number that the line being gathered begins with, which a line too
    long for LineBuffer has not had read; 0 when it begins with none. */
 {
-    unsigned int digits, c;
+    unsigned int digits;
 
-    *number = 0;
-    for (digits = 0; digits < LineLength && digits <= DigitsMax; digits++) {
-        c = CharAt(digits);
-        if (!IsDecimalDigit(c) || IsEscaped(digits))
-            break;
-        *number = *number * 10 + (DWord)(c - DigitZero);
-    }
+    digits = ReadLeadingDigits(number);
     return digits != 0 && digits <= DigitsMax;
 }
 
@@ -595,19 +600,12 @@ static void ForgetEscapes(void)
     ((unsigned int)((below) >> 16) == 0 && (unsigned int)(below) < (unsigned int)(stored))
 
 static void PlaceLine(void)
-/* Sets InsertPos for the program line numbered LineNumber, 1 to
-   HighestLine. A number above the last line's, a deletion line's included,
-   is looked for forward from where InsertPos stands, which a deletion line
-   does not move: after 10, 30 and the deletion line 5, line 20 goes behind
-   30. Any other number goes where it is held, else behind the highest
-   number below it, else first. */
+/* Sets InsertPos for the program line numbered LineNumber, which is not
+   above the last line's: where it is held, else behind the highest number
+   below it, else first. */
 {
     DWord at, found;
 
-    if (IsBelowStorable(PrevLineNumber, LineNumber)) {
-        SkipLower(LineNumber);
-        return;
-    }
     at = FindNearestLine(LineNumber, &found);
     if (at == NoLine) {
         InsertPos = 0;
@@ -623,11 +621,17 @@ static void PlaceLine(void)
 #define IsStorable(number) ((unsigned int)((number) >> 16) == 0 && (unsigned int)(number) != 0)
 
 static void StoreLine(unsigned int text)
-/* The program line whose statement text starts at text. */
+/* The program line whose statement text starts at text. A number above the
+   last line's, a deletion line's included, is looked for forward from where
+   InsertPos stands, which a deletion line does not move: after 10, 30 and
+   the deletion line 5, line 20 goes behind 30. */
 {
     if (!IsStorable(LineNumber))
         FailAt(16, "Line number %lu is out of range.\n", FirstColumn);
-    PlaceLine();
+    if (IsBelowStorable(PrevLineNumber, LineNumber))
+        SkipLower(LineNumber);
+    else
+        PlaceLine();
     if (CrunchText(LineBuffer + text, Marks.Any ? Marks.Of + text : (Byte *)0,
                    LineLength - text) > CrunchMax)
         FailAt(15, "Line %lu exceeds size limit.\n", FirstColumn);
@@ -637,46 +641,37 @@ static void StoreLine(unsigned int text)
         (*Hooks.Stored)(LineNumber, Place.Line);
 }
 
-static unsigned int ReadLineNumber(void)
-/* Sets LineNumber from the digits that begin the line, which its NUL ends;
-   answers their count. Four digits make 9999 at most, so they are summed
-   in the natural width, and only a fifth makes the number a DWord: ten times
-   the four, as two halves that fit the natural width, and the fifth. */
+static void FailNumber(unsigned int digits)
+/* The line begins with no digit, or with more than a line number has. */
 {
-    unsigned int digits, c, number, fifth;
-
-    number = 0;
-    fifth = 10;                    /* none */
-    for (digits = 0; (c = CharAt(digits) - DigitZero) <= 9 && !IsEscaped(digits); digits++)
-        if (digits < DigitsMax - 1)
-            number = number * 10 + c;
-        else if (digits == DigitsMax - 1)
-            fifth = c;
-        else
-            FailAt(11, "Line number has over 5 digits after line:%lu\n",
-                   (DWord)DigitsMax + 1 + Left.BeforeSixth);
     if (digits == 0)
         FailAt(10, "Missing line number after line:%lu\n", FirstColumn);
-    PrevLineNumber = LineNumber;
-    LineNumber = fifth < 10 ? (DWord)(number * 5) + (DWord)(number * 5 + fifth) : (DWord)number;
-    return digits;
+    FailAt(11, "Line number has over 5 digits after line:%lu\n",
+           (DWord)DigitsMax + 1 + Left.BeforeSixth);
 }
 
 static void EndLine(void)
 /* The line's dropped bytes are reported first, then its fault. Only a line
-   with bytes left out, rare in a listing, asks of the bytes dropped. */
+   with bytes left out, rare in a listing, asks of the bytes dropped. A line
+   that is not blank begins with its number, which sets LineNumber. */
 {
-    unsigned int text;
-    int          leftOut;
+    unsigned int text, leftOut;
+    DWord        number;
 
     LineBuffer[LineLength] = 0;
     if (Fault.Status != 0)
         EndWithFault();
-    leftOut = !IsZero(Left.Count);
+    /* nonzero when any, by the halves, with no 32-bit comparison; where
+       unsigned int has 32 bits, the first is the whole */
+    leftOut = (unsigned int)Left.Count | (unsigned int)(Left.Count >> 16);
     if (leftOut && Left.Dropped.Count != 0 && Place.Warnings)
         WarnDropped();
     if (Marks.Any || !IsBlankFrom(0)) {
-        text = ReadLineNumber();
+        text = ReadLeadingDigits(&number);   /* where the digits end */
+        if (text - 1 >= DigitsMax)     /* none, as 0 - 1 wraps, or too many */
+            FailNumber(text);
+        PrevLineNumber = LineNumber;
+        LineNumber = number;
         if (CharAt(text) == Space && !IsEscaped(text))
             text++;                    /* only a space separates */
         if (!Marks.Any && IsBlankFrom(text))
@@ -719,28 +714,30 @@ void ProcessChar(unsigned int c)
 static unsigned int TakeChars(const Byte *from, unsigned int count, int escapes)
 /* Each turn copies the characters as far as the line has room, with
    escapes only those in front of a brace, and a line feed after them ends
-   the line. */
+   the line. at walks from from to end. */
 {
-    unsigned int taken, room, run;
+    InRegister const Byte *at;
+    const Byte            *end;
+    unsigned int           run;
 
-    taken = 0;
-    for (;;) {
-        room = LineMax - LineLength;
-        run = count - taken;
-        run = CopyTextBytes((Byte *)LineBuffer + LineLength, from + taken, run < room ? run : room);
+    end = from + count;
+    for (at = from;; at++) {
+        run = (unsigned int)(end - at);
+        if (run > LineMax - LineLength)
+            run = LineMax - LineLength;
+        run = CopyTextBytes((Byte *)LineBuffer + LineLength, at, run);
         if (escapes)
-            run = FindByte(from + taken, run, OpenBrace);
+            run = FindByte(at, run, OpenBrace);
         LineLength += run;
-        taken += run;
-        if (taken == count || from[taken] != LineFeed)
+        at += run;
+        if (at == end || *at != LineFeed)
             break;
-        taken++;
         LastChar = LineFeed;
         EndLine();
     }
-    if (taken != 0)
-        LastChar = from[taken - 1];
-    return taken;
+    if (at != from)
+        LastChar = at[-1];
+    return (unsigned int)(at - from);
 }
 
 unsigned int ProcessChars(const Byte *from, unsigned int count)

@@ -298,6 +298,16 @@ unsigned int LinkRecords(Byte *from, unsigned int count, unsigned int base)
     return at;
 }
 
+unsigned int ReadDecimal(const Byte *from, unsigned int count, DWord *value)
+{
+    unsigned int at = 0;
+    DWord number = 0;
+    for (; at < count && from[at] >= '0' && from[at] <= '9'; at++)
+        number = number * 10 + static_cast<DWord>(from[at] - '0');
+    *value = number;
+    return at;
+}
+
 const char *ProgramPath(const char *argument0)
 {
     return argument0;

@@ -449,6 +449,18 @@ unsigned int LinkRecords(Byte *from, unsigned int count, unsigned int base)
     return at;
 }
 
+unsigned int ReadDecimal(const Byte *from, unsigned int count, DWord *value)
+{
+    unsigned int k;
+    DWord        number;
+
+    number = 0;
+    for (k = 0; k < count && from[k] - 0x30U <= 9U; k++)
+        number = number * 10U + (DWord)(from[k] - 0x30U);
+    *value = number;
+    return k;
+}
+
 static FILE *Messages(void)
 {
     return MessagesToStandardError ? stderr : stdout;

@@ -906,6 +906,90 @@ link_stop:
 #endif
 }
 
+unsigned int ReadDecimal(const Byte *from, unsigned int count, DWord *value)
+/* Two digits a step: lodsw takes them and aad makes them a number below
+   100, which is added to *value, at bx, multiplied by di, 100; a last digit
+   alone, by 10, at decimal_ten. A high word of 0, as up to four digits leave
+   it, only takes the carry out of the low one. cx counts the bytes left,
+   less 2 (0 after the last digit alone, so that decimal_wide ends there),
+   and si ends past the last digit. */
+{
+#ifdef __BCC__
+#asm
+    mov  bx,sp
+    push si
+    push di
+    mov  si,[bx+2]
+    mov  cx,[bx+4]
+    mov  bx,[bx+6]
+    xor  ax,ax
+    mov  [bx],ax
+    mov  [bx+2],ax
+    mov  di,#100
+    cld
+    sub  cx,#2
+    jb   decimal_last
+decimal_pair:
+    lodsw
+    sub  ax,#0x3030
+    cmp  al,#9
+    ja   decimal_none
+    cmp  ah,#9
+    ja   decimal_one
+    xchg al,ah
+    aad
+decimal_add:
+    xchg ax,[bx]
+    mul  di
+    add  [bx],ax
+    adc  dx,#0
+    cmp  word ptr [bx+2],#0
+    jne  decimal_wide
+    mov  [bx+2],dx
+decimal_more:
+    sub  cx,#2
+    jae  decimal_pair
+decimal_last:
+    cmp  cx,#-1
+    jne  decimal_end
+    lodsb
+    sub  al,#0x30
+    cmp  al,#9
+    jbe  decimal_ten
+    dec  si
+    jmp  decimal_end
+decimal_one:
+    dec  si
+decimal_ten:
+    xor  ah,ah
+    mov  di,#10
+    xchg ax,[bx]
+    mul  di
+    add  [bx],ax
+    adc  dx,#0
+    xor  cx,cx
+    cmp  word ptr [bx+2],cx
+    jne  decimal_wide
+    mov  [bx+2],dx
+    jmp  decimal_end
+decimal_wide:
+    mov  ax,[bx+2]
+    mov  [bx+2],dx
+    mul  di
+    add  [bx+2],ax
+    jmp  decimal_more
+decimal_none:
+    sub  si,#2
+decimal_end:
+    mov  ax,si
+    mov  bx,sp
+    sub  ax,[bx+6]
+    pop  di
+    pop  si
+#endasm
+#endif
+}
+
 static void WriteError(const char *text)
 /* After the messages before it, when both reach one screen or file. */
 {

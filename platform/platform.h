@@ -112,6 +112,10 @@ unsigned int LinkRecords(Byte *from, unsigned int count, unsigned int base);
    in front of the first whose key is 0 or that does not end within the
    count bytes to base + the offset of the record after it, low byte first
    (the low 16 bits of the sum); answers the offset of that first record. */
+unsigned int ReadDecimal(const Byte *from, unsigned int count, DWord *value);
+/* The number of decimal digits, 0x30 to 0x39, that begin the count bytes at
+   from; *value gets the number they write, modulo 2 to the 32nd (0 for
+   none). */
 
 /* Messages: standard output, or standard error once MessagesToErrors has
    been called, when standard output carries the image. */

@@ -96,6 +96,20 @@ static unsigned int LinkAll(Byte *from, unsigned int count, unsigned int base)
     }
 }
 
+static unsigned int DigitsOf(const Byte *from, unsigned int count, DWord *value)
+/* The decimal digits that begin the block, and the number they write,
+   modulo 2 to the 32nd. */
+{
+    unsigned int k;
+    DWord        number;
+
+    number = 0;
+    for (k = 0; k < count && from[k] >= 0x30U && from[k] <= 0x39U; k++)
+        number = (number * 10UL + (DWord)(from[k] - 0x30U)) & 0xFFFFFFFFUL;
+    *value = number;
+    return k;
+}
+
 static unsigned int Capital(unsigned int c)
 {
     return c >= 0x61U && c <= 0x7AU ? c - 0x20U : c;

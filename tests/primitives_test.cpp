@@ -309,6 +309,55 @@ TEST(Primitives, LinksRandomRecordsFromRandomBases)
     }
 }
 
+TEST(Primitives, ReadsTheDigitsThatBeginTheBytes)
+{
+    // Values past 16 bits and past 32, which wrap, leading zeros, a count
+    // that cuts the digits off, and the bytes beside 0x30 to 0x39.
+    struct Case {
+        const char *bytes;
+        unsigned count, digits;
+        DWord value;
+    };
+    const Case cases[] = {
+        {"", 0, 0, 0},             {"7", 0, 0, 0},           {"7", 1, 1, 7},
+        {"0", 1, 1, 0},            {"00010 X", 7, 5, 10},    {"65535", 5, 5, 65535},
+        {"65536", 5, 5, 65536},    {"99999 ", 6, 5, 99999},  {"123456", 6, 6, 123456},
+        {"123456", 4, 4, 1234},    {"4294967295", 10, 10, 4294967295U},
+        {"4294967296", 10, 10, 0}, {"99999999999", 11, 11, 1215752191},
+        {"12/3", 4, 2, 12},        {"12:3", 4, 2, 12},       {"/9", 2, 0, 0},
+    };
+    for (const Case &c : cases) {
+        std::vector<Byte> block(c.bytes, c.bytes + c.count);
+        DWord value = 0xDEADBEEF;
+        EXPECT_EQ(ReadDecimal(block.data(), c.count, &value), c.digits) << c.bytes;
+        EXPECT_EQ(value, c.value) << c.bytes;
+    }
+}
+
+TEST(Primitives, ReadsDigitsBeforeEveryByteValue)
+{
+    // Every value after runs of digits up to twelve long, in a block that
+    // ends there or later, then random blocks of digits with bytes of every
+    // kind among them.
+    SeedRandom(7);
+    for (unsigned round = 0; round < 256 * 13 + 4000; round++) {
+        unsigned place = round % 13;
+        unsigned count = round < 256 * 13 ? place + RandomBelow(3) : RandomBelow(16);
+        std::vector<Byte> block(count);
+        for (Byte &byte : block)
+            byte = static_cast<Byte>(0x30 + RandomBelow(10));
+        if (round < 256 * 13 && place < count)
+            block[place] = static_cast<Byte>(round / 13);
+        else if (round >= 256 * 13)
+            for (unsigned k = RandomBelow(3); k != 0 && count != 0; k--)
+                block[RandomBelow(count)] = static_cast<Byte>(RandomByte());
+        DWord expected, value = 0xDEADBEEF;
+        unsigned digits = DigitsOf(block.data(), count, &expected);
+        EXPECT_EQ(ReadDecimal(block.data(), count, &value), digits) << "round " << round;
+        EXPECT_EQ(value, expected) << "round " << round;
+    }
+}
+
 TEST(Primitives, ClearsBytesAtEveryCount)
 {
     for (unsigned count = 0; count <= Longest; count++)

@@ -275,6 +275,41 @@ static void CopiesTextOfEveryByte(void)
     }
 }
 
+static void ReadsDigits(void)
+/* Every byte value after runs of digits up to twelve long, past 16 bits and
+   past 32, then random blocks of digits with bytes of every kind among them;
+   digits past the count, which the reading must leave. */
+{
+    static char  wide[] = "42949672957";
+    unsigned int round, count, start, place, k, digits;
+    DWord        value, expected;
+
+    for (round = 0; round < 256U * 13U + 2000U; round++) {
+        start = RandomBelow(4U);
+        place = round % 13U;
+        count = round < 256U * 13U ? place + RandomBelow(3U) : RandomBelow(16U);
+        for (k = 0; k < start + count + 8U; k++)
+            Block[k] = (Byte)(0x30U + RandomBelow(10U));
+        if (round < 256U * 13U && place < count)
+            Block[start + place] = (Byte)(round / 13U);
+        else if (round >= 256U * 13U)
+            for (k = RandomBelow(3U); k != 0 && count != 0; k--)
+                Block[start + RandomBelow(count)] = (Byte)RandomByte();
+        value = 0xDEADBEEFUL;
+        digits = DigitsOf(Block + start, count, &expected);
+        Check(ReadDecimal(Block + start, count, &value) == digits,
+              "ReadDecimal: round %u, count %u (%u)", round, count, digits);
+        Check(value == expected, "ReadDecimal: round %u, count %u, value %u", round, count,
+              (unsigned int)value);
+    }
+    for (k = 0; k < 11U; k++)  /* 4294967295, and with one more digit, which wraps */
+        Block[k] = (Byte)wide[k];
+    Check(ReadDecimal(Block, 10U, &value) == 10U && value == 0xFFFFFFFFUL,
+          "ReadDecimal: 4294967295 %u %u %u", (unsigned int)value, 0U, 0U);
+    Check(ReadDecimal(Block, 11U, &value) == 11U && value == 0xFFFFFFFFUL * 10UL + 7UL,
+          "ReadDecimal: 42949672957 %u %u %u", (unsigned int)value, 0U, 0U);
+}
+
 static unsigned int PutRecord(unsigned int at, unsigned int key, unsigned int length)
 {
     unsigned int k;
@@ -448,6 +483,7 @@ int main(void)
     FindsEntriesOfEveryByte();
     CopiesText();
     CopiesTextOfEveryByte();
+    ReadsDigits();
     SkipsRecords();
     SkipsRandomRecords();
     MovesBytes();
