@@ -227,6 +227,8 @@ unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth
 
 unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth)
 {
+    if (nth == 0)
+        return FindHighByte(from, count, 1) + 1;   // a high byte taken before from
     unsigned int at = FindHighByte(from, count, nth);
     if (at == count)
         return 0;
@@ -236,7 +238,8 @@ unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth)
     return end - at;
 }
 
-unsigned int EntryNumber(const Byte *from, unsigned int count, const char *text)
+unsigned int EntryNumber(const Byte *from, unsigned int count, const char *text,
+                         unsigned int base)
 {
     auto capital = [](unsigned int c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; };
     unsigned int first = static_cast<unsigned char>(text[0]);
@@ -248,7 +251,7 @@ unsigned int EntryNumber(const Byte *from, unsigned int count, const char *text)
             continue;
         for (unsigned int k = 1;; k++) {
             if (at + k < count && from[at + k] >= 0x80)
-                return CountHighBytes(from, at) + 1;
+                return CountHighBytes(from, at) + base;
             if (text[k] == 0 || at + k >= count)
                 return 0;
             if (from[at + k] != capital(static_cast<unsigned char>(text[k])))

@@ -367,11 +367,11 @@ unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth)
     unsigned int at, end;
 
     at = FindHighByte(from, count, nth);
-    if (at == count)
+    if (at == count && nth != 0)
         return 0;
-    for (end = at + 1; end < count && from[end] < 0x80U; end++)
+    for (end = nth == 0 ? 0 : at + 1; end < count && from[end] < 0x80U; end++)
         ;
-    return end - at;
+    return nth == 0 ? end + 1U : end - at;
 }
 
 static unsigned int Capital(unsigned int c)
@@ -401,14 +401,15 @@ static unsigned int FindEntry(const Byte *from, unsigned int count, const char *
     return count;
 }
 
-unsigned int EntryNumber(const Byte *from, unsigned int count, const char *text)
+unsigned int EntryNumber(const Byte *from, unsigned int count, const char *text,
+                         unsigned int base)
 {
     unsigned int at;
 
     if ((unsigned int)(Byte)text[0] - 1U >= 0x7FU)
         return 0;                  /* the NUL, or a byte from 0x80 on */
     at = FindEntry(from, count, text);
-    return at == count ? 0 : CountHighBytes(from, at) + 1U;
+    return at == count ? 0 : CountHighBytes(from, at) + base;
 }
 
 unsigned int SkipRecordsBelow(const Byte *from, unsigned int count, unsigned int key,

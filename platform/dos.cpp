@@ -471,7 +471,7 @@ unsigned int CountHighBytes(const Byte *from, unsigned int count)
    whole one, after the odd byte; cx holds the end of the words. The lanes
    are added into dx at the end of each block. EntryNumber comes in at
    count_from, with the count in cx, the bytes in si, what it has counted
-   already in dx and its caller's si on the stack. */
+   already in dx, its caller's si on the stack and the direction up. */
 {
 #ifdef __BCC__
 #asm
@@ -480,14 +480,18 @@ unsigned int CountHighBytes(const Byte *from, unsigned int count)
     mov  si,[bx+2]
     mov  cx,[bx+4]
     xor  dx,dx
-count_from:
     cld
+    jmp  count_from
+count_none:
+    jmp  near count_done
+count_from:
     shr  cx,1
     jnc  count_words
     lodsb
     shl  al,1
     adc  dx,#0
 count_words:
+    jcxz count_none
     mov  ax,cx
     shl  cx,1
     add  cx,si
@@ -498,10 +502,6 @@ count_words:
     shl  ax,1
     add  ax,#count_block
     xor  bx,bx
-    cmp  si,cx
-    jb   count_enter
-    jmp  near count_done
-count_enter:
     jmp  ax
 count_block:
     count_eight
@@ -533,12 +533,15 @@ unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth)
    byte counted in high_pair, one, then a second when both are high, so that
    no block is counted and walked. Only a block that holds more than all
    that are left is walked again, from its start. dx holds the high bytes
-   left to pass, less 16 while blocks are counted. nth 0, taken as 65536,
-   more than a segment holds, finds none. From the high byte found, lodsb
-   walks on while cx counts down the bytes after it, up to the next high
-   byte or the end; bx holds the bytes from it to the end, the run less what
-   cx has left. dx is left with the offset of the high byte found, or count,
-   which FindHighByte answers. */
+   left to pass, less 16 while blocks are counted; cx the bytes left up to
+   count, or the words once halved, so that the bytes after the high byte
+   found come from cx alone. A word with one high byte goes on by loopne,
+   which cx and the comparison with two both end. From the byte found,
+   high_byte walks on while cx counts down the bytes after it, up to the
+   next high byte, which loopz stops at too, or the end; bx holds them, the
+   run once less what cx has left, and one more unless a high byte ended
+   it. nth 0 takes a high byte before from. dx is left pointing after the
+   high byte found, which FindHighByte answers from. */
 {
 #ifdef __BCC__
 #asm
@@ -551,7 +554,10 @@ unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth)
     sub  dx,#17
     jae  high_blocks
     add  dx,#16
+    js   high_before
     jmp  near high_walk
+high_before:
+    jmp  near high_run
 high_blocks:
     sub  cx,#64
     jae  high_block
@@ -574,7 +580,7 @@ high_near:
     jns  high_walk
     add  dx,bx
     sub  si,#64
-    mov  cx,#64
+    add  cx,#64
     jmp  high_walk
 high_tail:
     add  cx,#64
@@ -586,7 +592,7 @@ high_walk:
     test al,al
     jns  high_words
     sub  dx,#1
-    jb   high_second
+    jb   high_odd
 high_words:
     jcxz high_none
 high_word:
@@ -596,73 +602,98 @@ high_word:
 high_next:
     loop high_word
 high_none:
-    mov  bx,sp
-    mov  dx,[bx+6]
     xor  ax,ax
-    jmp  high_done
+    pop  si
+    ret
 high_pair:
     sub  dx,#1
     jb   high_first
     cmp  ax,#0x8080
-    jne  high_next
+    loopne high_word
+    jne  high_none
     sub  dx,#1
-    jae  high_next
+    jb   high_both
+    jcxz high_none
+    jmp  high_word
+high_both:
+    inc  cx
     jmp  high_second
 high_first:
     test al,al
     jz   high_second
     dec  si
-high_second:
-    dec  si
-    mov  bx,sp
-    mov  dx,si
-    sub  dx,[bx+4]
-    mov  cx,[bx+6]
-    sub  cx,dx
-    mov  bx,cx
-    inc  si
     dec  cx
-    jcxz run_end
-run_byte:
+    shl  cx,1
+    inc  cx
+    jmp  high_run
+high_second:
+    dec  cx
+high_odd:
+    shl  cx,1
+high_run:
+    mov  dx,si
+    mov  bx,cx
+    jcxz high_last
+high_byte:
     lodsb
-    test al,al
-    js   run_end
-    loop run_byte
-run_end:
+    and  al,#0x80
+    loopz high_byte
+    jnz  high_end
+high_last:
+    inc  bx
+high_end:
     sub  bx,cx
     mov  ax,bx
-high_done:
     pop  si
 #endasm
 #endif
 }
 
 unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth)
-/* HighByteRun's walk, which leaves the offset in dx. */
+/* HighByteRun's walk, which leaves the offset after the byte found in dx;
+   count when it finds none, and for nth 0. */
 {
 #ifdef __BCC__
 #asm
     mov  bx,sp
+    mov  ax,[bx+4]
+    cmp  word ptr [bx+6],#0
+    je   find_high_done
     push [bx+6]
     push [bx+4]
     push [bx+2]
     call _HighByteRun
     add  sp,#6
+    mov  bx,sp
+    test ax,ax
+    mov  ax,[bx+4]
+    jz   find_high_done
     mov  ax,dx
+    dec  ax
+    sub  ax,[bx+2]
+find_high_done:
 #endasm
 #endif
 }
 
-unsigned int EntryNumber(const Byte *from, unsigned int count, const char *text)
-/* repne scasb finds each entry that begins with the byte sought, kept in ah;
-   then scasb compares the text's next characters, from dx, with the entry,
+unsigned int EntryNumber(const Byte *from, unsigned int count, const char *text,
+                         unsigned int base)
+/* repne scasb finds each entry that begins with the byte sought, kept in ah.
+   Most differ from the text at their next byte, which entry_search takes
+   first: a start byte there completes the entry, and else it is compared
+   with the text's second character, made a capital in bl, before any of the
+   text is loaded; a character from 80h on equals no byte below 80h, and a
+   NUL there, in entry_short, leaves only the first entry to decide. From
+   the third character on scasb compares the text, from dx, with the entry,
    and di and cx walk on from the byte where they differ. A character from
    01h to 60h is compared as it is: it is no small letter, and it equals no
    start byte, so the byte that differs tells whether the entry is complete.
    The others go through entry_other: a small letter is turned to a capital,
    and the NUL and the bytes from 80h on, which equal no character of an
    entry, first look for the start byte that completes it. The entry found
-   is numbered by CountHighBytes's count of the bytes in front of it, from 1. */
+   is numbered by CountHighBytes's count of the bytes in front of it, from
+   base. A rare way out is a jmp near past the way on, which costs the way
+   on nothing. */
 {
 #ifdef __BCC__
 #asm
@@ -678,7 +709,9 @@ unsigned int EntryNumber(const Byte *from, unsigned int count, const char *text)
     lodsb
     dec  al
     cmp  al,#0x7F
-    jae  entry_none
+    jb   entry_letter
+    jmp  near entry_none
+entry_letter:
     inc  al
     cmp  al,#0x61
     jb   entry_first
@@ -689,13 +722,32 @@ entry_first:
     or   al,#0x80
     mov  ah,al
     mov  dx,si
+    mov  bl,[si]
+    cmp  bl,#0x61
+    jb   entry_second
+    cmp  bl,#0x7A
+    ja   entry_second
+    sub  bl,#0x20
+entry_second:
+    test bl,bl
+    jnz  entry_any
+    jmp  near entry_short
+entry_any:
     jcxz entry_none
 entry_search:
     repne
     scasb
     jne  entry_none
     jcxz entry_none
+    test byte ptr [di],#0x80
+    jnz  entry_one
+    cmp  bl,[di]
+    jne  entry_search
+    inc  di
     mov  si,dx
+    inc  si
+    loop entry_next
+    jmp  entry_none
 entry_next:
     lodsb
     dec  al
@@ -732,25 +784,38 @@ entry_restart:
     mov  al,ah
     dec  cx
     jnz  entry_search
-entry_none:
-    xor  ax,ax
-    pop  di
-    pop  si
-    jmp  entry_done
+    jmp  entry_none
 entry_complete:
     inc  di
 entry_found:
     mov  cx,di
     sub  cx,si
     add  cx,dx
+    jmp  entry_count
+entry_one:
+    mov  cx,di
+entry_count:
     dec  cx
     pop  di
     mov  bx,sp
     mov  si,[bx+4]
     sub  cx,si
-    mov  dx,#1
+    mov  dx,[bx+10]
     jmp  near count_from
-entry_done:
+entry_none:
+    xor  ax,ax
+    pop  di
+    pop  si
+    ret
+entry_short:
+    jcxz entry_none
+    repne
+    scasb
+    jne  entry_none
+    jcxz entry_none
+    test byte ptr [di],#0x80
+    jnz  entry_one
+    jmp  entry_none
 #endasm
 #endif
 }

@@ -80,7 +80,7 @@ TEST(Primitives, NumbersTheEntryOfATextAtEveryCount)
         for (const char *marked : MarkedTexts) {
             Marked(marked, text);
             SCOPED_TRACE(testing::Message() << "count " << count << ", text " << marked);
-            EXPECT_EQ(EntryNumber(bytes, count, text), EntryNumberOf(bytes, count, text));
+            EXPECT_EQ(EntryNumber(bytes, count, text, 1U), EntryNumberOf(bytes, count, text, 1U));
         }
 }
 
@@ -141,8 +141,8 @@ TEST(Primitives, NumbersEntriesOfEveryByteInEitherCase)
                             static_cast<char>(stored < 0x80 ? c : 0), 0};
             for (unsigned count = 2; count <= 3; count++) {
                 std::vector<Byte> block(table, table + count);
-                EXPECT_EQ(EntryNumber(block.data(), count, text),
-                          EntryNumberOf(block.data(), count, text))
+                EXPECT_EQ(EntryNumber(block.data(), count, text, 0x80U),
+                          EntryNumberOf(block.data(), count, text, 0x80U))
                     << "stored " << stored << ", character " << c << ", count " << count;
             }
         }
@@ -156,7 +156,9 @@ TEST(Primitives, NumbersEntriesOfEveryByteInEitherCase)
         RandomText(table, size, text, sizeof text);
         std::vector<Byte> block(table, table + (RandomBelow(4) ? size : RandomBelow(size + 1)));
         unsigned count = static_cast<unsigned>(block.size());
-        EXPECT_EQ(EntryNumber(block.data(), count, text), EntryNumberOf(block.data(), count, text))
+        unsigned base = round % 2 ? 1U : 0x80U;
+        EXPECT_EQ(EntryNumber(block.data(), count, text, base),
+                  EntryNumberOf(block.data(), count, text, base))
             << "round " << round << ", count " << count << ", text "
             << Hex(reinterpret_cast<const unsigned char *>(text), std::strlen(text));
     }
