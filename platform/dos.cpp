@@ -485,19 +485,18 @@ unsigned int CountHighBytes(const Byte *from, unsigned int count)
 count_none:
     jmp  near count_done
 count_from:
-    shr  cx,1
-    jnc  count_words
+    test cl,#1
+    jz   count_words
     lodsb
     shl  al,1
     adc  dx,#0
+    dec  cx
 count_words:
     jcxz count_none
     mov  ax,cx
-    shl  cx,1
     add  cx,si
     neg  ax
-    and  ax,#63
-    shl  ax,1
+    and  ax,#126
     shl  ax,1
     shl  ax,1
     add  ax,#count_block
@@ -679,21 +678,20 @@ find_high_done:
 unsigned int EntryNumber(const Byte *from, unsigned int count, const char *text,
                          unsigned int base)
 /* repne scasb finds each entry that begins with the byte sought, kept in ah.
-   Most differ from the text at their next byte, which entry_search takes
+   Most differ from the text at their next byte, which entry_check takes
    first: a start byte there completes the entry, and else it is compared
-   with the text's second character, made a capital in bl, before any of the
-   text is loaded; a character from 80h on equals no byte below 80h, and a
-   NUL there, in entry_short, leaves only the first entry to decide. From
-   the third character on scasb compares the text, from dx, with the entry,
-   and di and cx walk on from the byte where they differ. A character from
-   01h to 60h is compared as it is: it is no small letter, and it equals no
+   with the text's second character, made a capital in bl once the first
+   such entry is found; a character from 80h on equals no byte below 80h,
+   and a NUL there leaves the first such entry alone to decide. From the
+   third character on scasb compares the text, from dx, with the entry, and
+   di and cx walk on from the byte where they differ. A character from 01h
+   to 60h is compared as it is: it is no small letter, and it equals no
    start byte, so the byte that differs tells whether the entry is complete.
    The others go through entry_other: a small letter is turned to a capital,
    and the NUL and the bytes from 80h on, which equal no character of an
    entry, first look for the start byte that completes it. The entry found
    is numbered by CountHighBytes's count of the bytes in front of it, from
-   base. A rare way out is a jmp near past the way on, which costs the way
-   on nothing. */
+   base. */
 {
 #ifdef __BCC__
 #asm
@@ -709,9 +707,7 @@ unsigned int EntryNumber(const Byte *from, unsigned int count, const char *text,
     lodsb
     dec  al
     cmp  al,#0x7F
-    jb   entry_letter
-    jmp  near entry_none
-entry_letter:
+    jae  entry_none
     inc  al
     cmp  al,#0x61
     jb   entry_first
@@ -722,6 +718,11 @@ entry_first:
     or   al,#0x80
     mov  ah,al
     mov  dx,si
+    jcxz entry_none
+    repne
+    scasb
+    jne  entry_none
+    jcxz entry_none
     mov  bl,[si]
     cmp  bl,#0x61
     jb   entry_second
@@ -730,15 +731,30 @@ entry_first:
     sub  bl,#0x20
 entry_second:
     test bl,bl
-    jnz  entry_any
-    jmp  near entry_short
-entry_any:
-    jcxz entry_none
+    jnz  entry_check
+    test byte ptr [di],#0x80
+    jz   entry_none
+entry_one:
+    mov  cx,di
+entry_count:
+    dec  cx
+    pop  di
+    mov  bx,sp
+    mov  si,[bx+4]
+    sub  cx,si
+    mov  dx,[bx+10]
+    jmp  near count_from
+entry_none:
+    xor  ax,ax
+    pop  di
+    pop  si
+    ret
 entry_search:
     repne
     scasb
     jne  entry_none
     jcxz entry_none
+entry_check:
     test byte ptr [di],#0x80
     jnz  entry_one
     cmp  bl,[di]
@@ -792,30 +808,6 @@ entry_found:
     sub  cx,si
     add  cx,dx
     jmp  entry_count
-entry_one:
-    mov  cx,di
-entry_count:
-    dec  cx
-    pop  di
-    mov  bx,sp
-    mov  si,[bx+4]
-    sub  cx,si
-    mov  dx,[bx+10]
-    jmp  near count_from
-entry_none:
-    xor  ax,ax
-    pop  di
-    pop  si
-    ret
-entry_short:
-    jcxz entry_none
-    repne
-    scasb
-    jne  entry_none
-    jcxz entry_none
-    test byte ptr [di],#0x80
-    jnz  entry_one
-    jmp  entry_none
 #endasm
 #endif
 }
