@@ -677,21 +677,24 @@ find_high_done:
 
 unsigned int EntryNumber(const Byte *from, unsigned int count, const char *text,
                          unsigned int base)
-/* repne scasb finds each entry that begins with the byte sought, kept in ah.
-   Most differ from the text at their next byte, which entry_check takes
-   first: a start byte there completes the entry, and else it is compared
-   with the text's second character, made a capital in bl once the first
-   such entry is found; a character from 80h on equals no byte below 80h,
-   and a NUL there leaves the first such entry alone to decide. From the
-   third character on scasb compares the text, from dx, with the entry, and
-   di and cx walk on from the byte where they differ. A character from 01h
-   to 60h is compared as it is: it is no small letter, and it equals no
-   start byte, so the byte that differs tells whether the entry is complete.
-   The others go through entry_other: a small letter is turned to a capital,
-   and the NUL and the bytes from 80h on, which equal no character of an
-   entry, first look for the start byte that completes it. The entry found
-   is numbered by CountHighBytes's count of the bytes in front of it, from
-   base. */
+/* repne scasb finds each entry that begins with the byte sought, kept in ah,
+   among the bytes but the last, as an entry that begins there is never
+   complete: so the byte after the one found is always there to look at,
+   and cx counts the bytes from di but the last. Most entries differ from
+   the text at that next byte, which entry_check takes first: a start byte
+   there completes the entry, and else it is compared with the text's second
+   character, made a capital in bl once the first such entry is found; a
+   character from 80h on equals no byte below 80h, and a NUL there leaves
+   the first such entry alone to decide. From the third character on scasb
+   compares the text, from dx, with the entry, cx now counting every byte
+   from di, and di and cx walk on from the byte where they differ. A
+   character from 01h to 60h is compared as it is: it is no small letter,
+   and it equals no start byte, so the byte that differs tells whether the
+   entry is complete. The others go through entry_other: a small letter is
+   turned to a capital, and the NUL and the bytes from 80h on, which equal
+   no character of an entry, first look for the start byte that completes
+   it. The entry found is numbered by CountHighBytes's count of the bytes in
+   front of it, from base. */
 {
 #ifdef __BCC__
 #asm
@@ -705,24 +708,19 @@ unsigned int EntryNumber(const Byte *from, unsigned int count, const char *text,
     mov  si,[bx+6]
     cld
     lodsb
-    dec  al
-    cmp  al,#0x7F
-    jae  entry_none
-    inc  al
     cmp  al,#0x61
-    jb   entry_first
-    cmp  al,#0x7A
-    ja   entry_first
-    sub  al,#0x20
+    jae  entry_capital
+    test al,al
+    jz   entry_none
 entry_first:
     or   al,#0x80
-    mov  ah,al
-    mov  dx,si
-    jcxz entry_none
+    sub  cx,#1
+    jbe  entry_none
     repne
     scasb
     jne  entry_none
-    jcxz entry_none
+    mov  ah,al
+    mov  dx,si
     mov  bl,[si]
     cmp  bl,#0x61
     jb   entry_second
@@ -744,6 +742,14 @@ entry_count:
     sub  cx,si
     mov  dx,[bx+10]
     jmp  near count_from
+entry_capital:
+    cmp  al,#0x7A
+    ja   entry_above
+    sub  al,#0x20
+    jmp  entry_first
+entry_above:
+    test al,al
+    jns  entry_first
 entry_none:
     xor  ax,ax
     pop  di
@@ -753,7 +759,6 @@ entry_search:
     repne
     scasb
     jne  entry_none
-    jcxz entry_none
 entry_check:
     test byte ptr [di],#0x80
     jnz  entry_one
@@ -762,8 +767,7 @@ entry_check:
     inc  di
     mov  si,dx
     inc  si
-    loop entry_next
-    jmp  entry_none
+    jcxz entry_none
 entry_next:
     lodsb
     dec  al
@@ -798,8 +802,8 @@ entry_differs:
     jnz  entry_found
 entry_restart:
     mov  al,ah
-    dec  cx
-    jnz  entry_search
+    sub  cx,#2
+    ja   entry_search
     jmp  entry_none
 entry_complete:
     inc  di
