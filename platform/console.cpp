@@ -366,12 +366,14 @@ unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth)
 {
     unsigned int at, end;
 
+    if (nth == 0)
+        return FindHighByte(from, count, 1U) + 1U;   /* from a high byte taken before from */
     at = FindHighByte(from, count, nth);
-    if (at == count && nth != 0)
+    if (at == count)
         return 0;
-    for (end = nth == 0 ? 0 : at + 1; end < count && from[end] < 0x80U; end++)
+    for (end = at + 1; end < count && from[end] < 0x80U; end++)
         ;
-    return nth == 0 ? end + 1U : end - at;
+    return end - at;
 }
 
 static unsigned int Capital(unsigned int c)

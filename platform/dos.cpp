@@ -534,13 +534,15 @@ unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth)
    that are left is walked again, from its start. dx holds the high bytes
    left to pass, less 16 while blocks are counted; cx the bytes left up to
    count, or the words once halved, so that the bytes after the high byte
-   found come from cx alone. A word with one high byte goes on by loopne,
-   which cx and the comparison with two both end. From the byte found,
-   high_byte walks on while cx counts down the bytes after it, up to the
-   next high byte, which loopz stops at too, or the end; bx holds them, the
-   run once less what cx has left, and one more unless a high byte ended
-   it. nth 0 takes a high byte before from. dx is left pointing after the
-   high byte found, which FindHighByte answers from. */
+   found come from cx alone. After a word with one high byte loopne goes on
+   to the next; it falls through when cx runs out or the word has two. From
+   the byte found, high_byte walks on while cx counts down the bytes after
+   it, up to the next high byte or the end: bx takes their number, and the
+   run is bx less what cx has left, and one more for the byte found unless
+   loopz stopped at a high byte, which it counted down too. nth 0, -1 in
+   dx, starts the run at from, as after a high byte just before it. dx is
+   left pointing after the high byte found, which FindHighByte answers
+   from. */
 {
 #ifdef __BCC__
 #asm
