@@ -225,17 +225,22 @@ unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth
     return count;
 }
 
-unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth)
+unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth,
+                         unsigned int limit)
 {
-    if (nth == 0)
-        return FindHighByte(from, count, 1) + 1;   // a high byte taken before from
-    unsigned int at = FindHighByte(from, count, nth);
-    if (at == count)
-        return 0;
-    unsigned int end = at + 1;
-    while (end < count && from[end] < 0x80)
-        end++;
-    return end - at;
+    unsigned int run;
+    if (nth == 0) {
+        run = FindHighByte(from, count, 1) + 1;   // a high byte taken before from
+    } else {
+        unsigned int at = FindHighByte(from, count, nth);
+        if (at == count)
+            return 0;
+        unsigned int end = at + 1;
+        while (end < count && from[end] < 0x80)
+            end++;
+        run = end - at;
+    }
+    return run >= limit ? 0 : run;
 }
 
 unsigned int EntryNumber(const Byte *from, unsigned int count, const char *text,

@@ -10,30 +10,6 @@ unsigned int UpperCase(unsigned int c)
     return c >= SmallA && c <= SmallZ ? c - CaseBit : c;
 }
 
-Byte GetKeyword(const char *text)
-/* The platform's EntryNumber walks to the first complete entry, as UpperCase
-   compares, and numbers only that one, from the token value of entry 1, so
-   that its low byte is the token value, 0 for none. A first character of 0,
-   the NUL, or from StartBit on equals no keyword character, and begins
-   none. */
-{
-    return (Byte)EntryNumber(Keywordbuffer, KeywordbufferSize, text, TokenOfEntry(1U));
-}
-
-Byte GetKeywordSize(unsigned int token)
-/* The entry is the one whose start byte brings the count of start bytes to
-   the token's distance from 0x7F, and HighByteRun walks to it and on to the
-   next start byte; 0x7F is reached before the first byte, HighByteRun's
-   0th. */
-{
-    unsigned int size;
-
-    if (token > 0xFFU)
-        return 0;                        /* no entry has such a value */
-    size = HighByteRun(Keywordbuffer, KeywordbufferSize, (token - 0x7FU) & 0xFFU);
-    return size >= 255U ? 0 : (Byte)size;
-}
-
 unsigned int EntryOfToken(unsigned int token)
 {
     return ((token - 0x80U) & 0xFFU) + 1U;

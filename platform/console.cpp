@@ -362,7 +362,7 @@ unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth
     return count;
 }
 
-unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth)
+static unsigned int RunFrom(const Byte *from, unsigned int count, unsigned int nth)
 {
     unsigned int at, end;
 
@@ -374,6 +374,15 @@ unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth)
     for (end = at + 1; end < count && from[end] < 0x80U; end++)
         ;
     return end - at;
+}
+
+unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth,
+                         unsigned int limit)
+{
+    unsigned int run;
+
+    run = RunFrom(from, count, nth);
+    return run >= limit ? 0 : run;
 }
 
 static unsigned int Capital(unsigned int c)

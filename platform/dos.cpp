@@ -525,7 +525,8 @@ count_done:
 #endif
 }
 
-unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth)
+unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth,
+                         unsigned int limit)
 /* Blocks of 64 bytes are passed over by their count while more than 16 high
    bytes are left to pass before the one sought, about what a block holds in
    a keyword table; the rest is walked a word a step, each word with a high
@@ -541,8 +542,8 @@ unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth)
    run is bx less what cx has left, and one more for the byte found unless
    loopz stopped at a high byte, which it counted down too. nth 0, -1 in
    dx, starts the run at from, as after a high byte just before it. dx is
-   left pointing after the high byte found, which FindHighByte answers
-   from. */
+   left pointing after the high byte found, or one past count when there is
+   none, which FindHighByte answers from. */
 {
 #ifdef __BCC__
 #asm
@@ -603,6 +604,10 @@ high_word:
 high_next:
     loop high_word
 high_none:
+    mov  bx,sp
+    mov  dx,[bx+4]
+    add  dx,[bx+6]
+    inc  dx
     xor  ax,ax
     pop  si
     ret
@@ -645,14 +650,19 @@ high_last:
 high_end:
     sub  bx,cx
     mov  ax,bx
+    mov  bx,sp
+    cmp  ax,[bx+10]
+    jb   high_done
+    xor  ax,ax
+high_done:
     pop  si
 #endasm
 #endif
 }
 
 unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth)
-/* HighByteRun's walk, which leaves the offset after the byte found in dx;
-   count when it finds none, and for nth 0. */
+/* HighByteRun's walk, which leaves dx pointing after the byte found, with
+   any limit; count for nth 0. */
 {
 #ifdef __BCC__
 #asm
@@ -660,15 +670,13 @@ unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth
     mov  ax,[bx+4]
     cmp  word ptr [bx+6],#0
     je   find_high_done
+    push ax
     push [bx+6]
     push [bx+4]
     push [bx+2]
     call _HighByteRun
-    add  sp,#6
+    add  sp,#8
     mov  bx,sp
-    test ax,ax
-    mov  ax,[bx+4]
-    jz   find_high_done
     mov  ax,dx
     dec  ax
     sub  ax,[bx+2]

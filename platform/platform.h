@@ -78,12 +78,14 @@ unsigned int CountHighBytes(const Byte *from, unsigned int count);
 unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth);
 /* Offset of the nth of the count bytes at from that have bit 7 set, the
    first being nth 1; count when fewer than nth have it, and for nth 0. */
-unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth);
+unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth,
+                         unsigned int limit);
 /* Number of bytes from the nth of the count bytes at from that have bit 7
    set, as FindHighByte counts them, up to the next such byte or to count:
    that byte and the bytes below 0x80 after it. 0 when fewer than nth have
-   bit 7 set. nth 0 stands for such a byte just before from, whose run is
-   it and the bytes in front of the first, all count of them without one. */
+   bit 7 set, and when the run has limit bytes or more. nth 0 stands for
+   such a byte just before from, whose run is it and the bytes in front of
+   the first, all count of them without one. */
 unsigned int EntryNumber(const Byte *from, unsigned int count, const char *text,
                          unsigned int base);
 /* An entry is a byte from 0x80 and the bytes below 0x80 after it. The

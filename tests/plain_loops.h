@@ -62,6 +62,8 @@ static unsigned int NthRun(const Byte *from, unsigned int count, unsigned int nt
     return end - k;
 }
 
+#define NoLimit 0xFFFFU   /* HighByteRun's limit above every run the tests make */
+
 static unsigned int SkipBelow(const Byte *from, unsigned int count, unsigned int key,
                               unsigned int *last)
 /* Records of a four-byte head whose last two bytes are the key, then a text

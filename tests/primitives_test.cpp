@@ -52,6 +52,16 @@ TEST(Primitives, FindByteAtEveryCountAndPlace)
         }
 }
 
+// HighByteRun with no limit, and with the run itself and one more as the
+// limit.
+void CheckRun(const std::vector<Byte> &block, unsigned nth)
+{
+    unsigned count = static_cast<unsigned>(block.size()), run = NthRun(block.data(), count, nth);
+    EXPECT_EQ(HighByteRun(block.data(), count, nth, NoLimit), run) << "nth " << nth;
+    EXPECT_EQ(HighByteRun(block.data(), count, nth, run), 0U) << "nth " << nth;
+    EXPECT_EQ(HighByteRun(block.data(), count, nth, run + 1), run) << "nth " << nth;
+}
+
 TEST(Primitives, CountsAndFindsHighBytes)
 {
     // Start bytes at irregular places, as in a keyword table.
@@ -65,8 +75,7 @@ TEST(Primitives, CountsAndFindsHighBytes)
         for (unsigned nth = 0; nth <= HighBits(block.data(), count) + 1; nth++) {
             EXPECT_EQ(FindHighByte(block.data(), count, nth), NthHigh(block.data(), count, nth))
                 << "nth " << nth;
-            EXPECT_EQ(HighByteRun(block.data(), count, nth), NthRun(block.data(), count, nth))
-                << "nth " << nth;
+            CheckRun(block, nth);
         }
     }
 }
@@ -121,8 +130,7 @@ TEST(Primitives, CountsAndFindsHighBytesOfEveryValue)
         for (unsigned nth = 0; nth <= high + 1; nth++) {
             EXPECT_EQ(FindHighByte(block.data(), count, nth), NthHigh(block.data(), count, nth))
                 << "nth " << nth;
-            EXPECT_EQ(HighByteRun(block.data(), count, nth), NthRun(block.data(), count, nth))
-                << "nth " << nth;
+            CheckRun(block, nth);
         }
     }
 }

@@ -70,7 +70,8 @@ static void FindsEveryByteValue(void)
 
 static void CheckRun(unsigned int start, unsigned int count, unsigned int nth, unsigned int round)
 /* HighByteRun with the bytes past the block low, which a run that went on
-   past count would take in, then high, as they were. */
+   past count would take in, then high, as they were; with no limit, and
+   with the run itself and one more as the limit. */
 {
     unsigned int expected, pass, k;
 
@@ -78,9 +79,13 @@ static void CheckRun(unsigned int start, unsigned int count, unsigned int nth, u
     for (pass = 0; pass < 2; pass++) {
         for (k = start + count; k < start + count + 40U; k++)
             Block[k] = (Byte)(pass == 0 ? 0x41U : 0xFFU);
-        Check(HighByteRun(Block + start, count, nth) == expected,
+        Check(HighByteRun(Block + start, count, nth, NoLimit) == expected,
               "HighByteRun: round %u, count %u, nth %u", round, count, nth);
     }
+    Check(HighByteRun(Block + start, count, nth, expected) == 0,
+          "HighByteRun at its limit: round %u, count %u, nth %u", round, count, nth);
+    Check(HighByteRun(Block + start, count, nth, expected + 1U) == expected,
+          "HighByteRun below its limit: round %u, count %u, nth %u", round, count, nth);
 }
 
 static void CountsHighBytes(void)
