@@ -661,8 +661,9 @@ high_done:
 }
 
 unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth)
-/* HighByteRun's walk, which leaves dx pointing after the byte found, with
-   any limit; count for nth 0. */
+/* HighByteRun's walk, which leaves dx pointing after the byte found, or one
+   past count when there is none, whatever the limit (count here) is; count
+   for nth 0. */
 {
 #ifdef __BCC__
 #asm
