@@ -225,18 +225,26 @@ unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth
     return count;
 }
 
-unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth)
+unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth,
+                         unsigned int limit)
 {
-    unsigned int at = FindHighByte(from, count, nth);
-    if (at == count)
-        return 0;
-    unsigned int end = at + 1;
-    while (end < count && from[end] < 0x80)
-        end++;
-    return end - at;
+    unsigned int run;
+    if (nth == 0) {
+        run = FindHighByte(from, count, 1) + 1;   // a high byte taken before from
+    } else {
+        unsigned int at = FindHighByte(from, count, nth);
+        if (at == count)
+            return 0;
+        unsigned int end = at + 1;
+        while (end < count && from[end] < 0x80)
+            end++;
+        run = end - at;
+    }
+    return run >= limit ? 0 : run;
 }
 
-unsigned int EntryNumber(const Byte *from, unsigned int count, const char *text)
+unsigned int EntryNumber(const Byte *from, unsigned int count, const char *text,
+                         unsigned int base)
 {
     auto capital = [](unsigned int c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; };
     unsigned int first = static_cast<unsigned char>(text[0]);
@@ -248,7 +256,7 @@ unsigned int EntryNumber(const Byte *from, unsigned int count, const char *text)
             continue;
         for (unsigned int k = 1;; k++) {
             if (at + k < count && from[at + k] >= 0x80)
-                return CountHighBytes(from, at) + 1;
+                return CountHighBytes(from, at) + base;
             if (text[k] == 0 || at + k >= count)
                 return 0;
             if (from[at + k] != capital(static_cast<unsigned char>(text[k])))

@@ -10,36 +10,6 @@ unsigned int UpperCase(unsigned int c)
     return c >= SmallA && c <= SmallZ ? c - CaseBit : c;
 }
 
-Byte GetKeyword(const char *text)
-/* The platform's EntryNumber walks to the first complete entry, as UpperCase
-   compares, and numbers only that one, which gives its token value. A first
-   character of 0, the NUL, or from StartBit on equals no keyword character,
-   and begins none. */
-{
-    unsigned int entry;
-
-    entry = EntryNumber(Keywordbuffer, KeywordbufferSize, text);
-    return entry == 0 ? 0 : (Byte)TokenOfEntry(entry);
-}
-
-Byte GetKeywordSize(unsigned int token)
-/* The entry is the one whose start byte brings the count of start bytes to
-   the token's distance from 0x7F, and HighByteRun walks to it and on to the
-   next start byte; 0x7F is reached before the first byte, and counted from
-   it. */
-{
-    unsigned int passed, size;
-
-    if (token > 0xFFU)
-        return 0;                        /* no entry has such a value */
-    passed = (token - 0x7FU) & 0xFFU;
-    if (passed == 0)
-        size = 1U + FindHighByte(Keywordbuffer, KeywordbufferSize, 1U);
-    else
-        size = HighByteRun(Keywordbuffer, KeywordbufferSize, passed);
-    return size >= 255U ? 0 : (Byte)size;
-}
-
 unsigned int EntryOfToken(unsigned int token)
 {
     return ((token - 0x80U) & 0xFFU) + 1U;

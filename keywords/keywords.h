@@ -10,13 +10,28 @@
 extern Byte        *Keywordbuffer;      /* the keyword file as read; null without one */
 extern unsigned int KeywordbufferSize;  /* its number of bytes */
 
-Byte GetKeyword(const char *text);
-/* Token value of the first entry that text begins with, or 0. The text ends
-   at its NUL; the last entry of the table is never complete. */
+/* Byte GetKeyword(const char *text): token value of the first entry that
+   text begins with, or 0. The text ends at its NUL; the last entry of the
+   table is never complete. A macro, one call of the platform's walk a
+   lookup: EntryNumber walks to the first complete entry, as UpperCase
+   compares, and numbers only that one, from the token value of entry 1, so
+   that its low byte is the token value, 0 for none. A first character of
+   0, the NUL, or from StartBit on equals no keyword character, and begins
+   none. */
+#define GetKeyword(text) \
+    ((Byte)EntryNumber(Keywordbuffer, KeywordbufferSize, (text), TokenOfEntry(1U)))
 
-Byte GetKeywordSize(unsigned int token);
-/* Number of characters of the entry with that token value; 0 when it has 255
-   or more. */
+/* Byte GetKeywordSize(unsigned int token): number of characters of the
+   entry with that token value; 0 when it has 255 or more, and for a token
+   above 0xFF, which no entry has. A macro, which reads token twice: the
+   entry is the one whose start byte brings the count of start bytes to the
+   token's distance from 0x7F, and HighByteRun walks to it and on to the
+   next start byte; 0x7F is reached before the first byte, HighByteRun's
+   0th. */
+#define GetKeywordSize(token) \
+    ((token) > 0xFFU ? (Byte)0 \
+                     : (Byte)HighByteRun(Keywordbuffer, KeywordbufferSize, \
+                                         ((token) - 0x7FU) & 0xFFU, KeywordSizeMax + 1U))
 
 void InstallKeywords(Byte *table, unsigned int size);
 /* Makes the size bytes at table the keyword table; a null table with size 0

@@ -362,16 +362,27 @@ unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth
     return count;
 }
 
-unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth)
+static unsigned int RunFrom(const Byte *from, unsigned int count, unsigned int nth)
 {
     unsigned int at, end;
 
+    if (nth == 0)
+        return FindHighByte(from, count, 1U) + 1U;   /* from a high byte taken before from */
     at = FindHighByte(from, count, nth);
     if (at == count)
         return 0;
     for (end = at + 1; end < count && from[end] < 0x80U; end++)
         ;
     return end - at;
+}
+
+unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth,
+                         unsigned int limit)
+{
+    unsigned int run;
+
+    run = RunFrom(from, count, nth);
+    return run >= limit ? 0 : run;
 }
 
 static unsigned int Capital(unsigned int c)
@@ -401,14 +412,15 @@ static unsigned int FindEntry(const Byte *from, unsigned int count, const char *
     return count;
 }
 
-unsigned int EntryNumber(const Byte *from, unsigned int count, const char *text)
+unsigned int EntryNumber(const Byte *from, unsigned int count, const char *text,
+                         unsigned int base)
 {
     unsigned int at;
 
     if ((unsigned int)(Byte)text[0] - 1U >= 0x7FU)
         return 0;                  /* the NUL, or a byte from 0x80 on */
     at = FindEntry(from, count, text);
-    return at == count ? 0 : CountHighBytes(from, at) + 1U;
+    return at == count ? 0 : CountHighBytes(from, at) + base;
 }
 
 unsigned int SkipRecordsBelow(const Byte *from, unsigned int count, unsigned int key,

@@ -471,7 +471,7 @@ unsigned int CountHighBytes(const Byte *from, unsigned int count)
    whole one, after the odd byte; cx holds the end of the words. The lanes
    are added into dx at the end of each block. EntryNumber comes in at
    count_from, with the count in cx, the bytes in si, what it has counted
-   already in dx and its caller's si on the stack. */
+   already in dx, its caller's si on the stack and the direction up. */
 {
 #ifdef __BCC__
 #asm
@@ -480,28 +480,27 @@ unsigned int CountHighBytes(const Byte *from, unsigned int count)
     mov  si,[bx+2]
     mov  cx,[bx+4]
     xor  dx,dx
-count_from:
     cld
-    shr  cx,1
-    jnc  count_words
+    jmp  count_from
+count_none:
+    jmp  near count_done
+count_from:
+    test cl,#1
+    jz   count_words
     lodsb
     shl  al,1
     adc  dx,#0
+    dec  cx
 count_words:
+    jcxz count_none
     mov  ax,cx
-    shl  cx,1
     add  cx,si
     neg  ax
-    and  ax,#63
-    shl  ax,1
+    and  ax,#126
     shl  ax,1
     shl  ax,1
     add  ax,#count_block
     xor  bx,bx
-    cmp  si,cx
-    jb   count_enter
-    jmp  near count_done
-count_enter:
     jmp  ax
 count_block:
     count_eight
@@ -526,19 +525,25 @@ count_done:
 #endif
 }
 
-unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth)
+unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth,
+                         unsigned int limit)
 /* Blocks of 64 bytes are passed over by their count while more than 16 high
    bytes are left to pass before the one sought, about what a block holds in
    a keyword table; the rest is walked a word a step, each word with a high
    byte counted in high_pair, one, then a second when both are high, so that
    no block is counted and walked. Only a block that holds more than all
    that are left is walked again, from its start. dx holds the high bytes
-   left to pass, less 16 while blocks are counted. nth 0, taken as 65536,
-   more than a segment holds, finds none. From the high byte found, lodsb
-   walks on while cx counts down the bytes after it, up to the next high
-   byte or the end; bx holds the bytes from it to the end, the run less what
-   cx has left. dx is left with the offset of the high byte found, or count,
-   which FindHighByte answers. */
+   left to pass, less 16 while blocks are counted; cx the bytes left up to
+   count, or the words once halved, so that the bytes after the high byte
+   found come from cx alone. After a word with one high byte loopne goes on
+   to the next; it falls through when cx runs out or the word has two. From
+   the byte found, high_byte walks on while cx counts down the bytes after
+   it, up to the next high byte or the end: bx takes their number, and the
+   run is bx less what cx has left, and one more for the byte found unless
+   loopz stopped at a high byte, which it counted down too. nth 0, -1 in
+   dx, starts the run at from, as after a high byte just before it. dx is
+   left pointing after the high byte found, or one past count when there is
+   none, which FindHighByte answers from. */
 {
 #ifdef __BCC__
 #asm
@@ -551,7 +556,10 @@ unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth)
     sub  dx,#17
     jae  high_blocks
     add  dx,#16
+    js   high_before
     jmp  near high_walk
+high_before:
+    jmp  near high_run
 high_blocks:
     sub  cx,#64
     jae  high_block
@@ -574,7 +582,7 @@ high_near:
     jns  high_walk
     add  dx,bx
     sub  si,#64
-    mov  cx,#64
+    add  cx,#64
     jmp  high_walk
 high_tail:
     add  cx,#64
@@ -586,7 +594,7 @@ high_walk:
     test al,al
     jns  high_words
     sub  dx,#1
-    jb   high_second
+    jb   high_odd
 high_words:
     jcxz high_none
 high_word:
@@ -597,40 +605,55 @@ high_next:
     loop high_word
 high_none:
     mov  bx,sp
-    mov  dx,[bx+6]
+    mov  dx,[bx+4]
+    add  dx,[bx+6]
+    inc  dx
     xor  ax,ax
-    jmp  high_done
+    pop  si
+    ret
 high_pair:
     sub  dx,#1
     jb   high_first
     cmp  ax,#0x8080
-    jne  high_next
+    loopne high_word
+    jne  high_none
     sub  dx,#1
-    jae  high_next
+    jb   high_both
+    jcxz high_none
+    jmp  high_word
+high_both:
+    inc  cx
     jmp  high_second
 high_first:
     test al,al
     jz   high_second
     dec  si
-high_second:
-    dec  si
-    mov  bx,sp
-    mov  dx,si
-    sub  dx,[bx+4]
-    mov  cx,[bx+6]
-    sub  cx,dx
-    mov  bx,cx
-    inc  si
     dec  cx
-    jcxz run_end
-run_byte:
+    shl  cx,1
+    inc  cx
+    jmp  high_run
+high_second:
+    dec  cx
+high_odd:
+    shl  cx,1
+high_run:
+    mov  dx,si
+    mov  bx,cx
+    jcxz high_last
+high_byte:
     lodsb
-    test al,al
-    js   run_end
-    loop run_byte
-run_end:
+    and  al,#0x80
+    loopz high_byte
+    jnz  high_end
+high_last:
+    inc  bx
+high_end:
     sub  bx,cx
     mov  ax,bx
+    mov  bx,sp
+    cmp  ax,[bx+10]
+    jb   high_done
+    xor  ax,ax
 high_done:
     pop  si
 #endasm
@@ -638,31 +661,51 @@ high_done:
 }
 
 unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth)
-/* HighByteRun's walk, which leaves the offset in dx. */
+/* HighByteRun's walk, which leaves dx pointing after the byte found, or one
+   past count when there is none, whatever the limit (count here) is; count
+   for nth 0. */
 {
 #ifdef __BCC__
 #asm
     mov  bx,sp
+    mov  ax,[bx+4]
+    cmp  word ptr [bx+6],#0
+    je   find_high_done
+    push ax
     push [bx+6]
     push [bx+4]
     push [bx+2]
     call _HighByteRun
-    add  sp,#6
+    add  sp,#8
+    mov  bx,sp
     mov  ax,dx
+    dec  ax
+    sub  ax,[bx+2]
+find_high_done:
 #endasm
 #endif
 }
 
-unsigned int EntryNumber(const Byte *from, unsigned int count, const char *text)
-/* repne scasb finds each entry that begins with the byte sought, kept in ah;
-   then scasb compares the text's next characters, from dx, with the entry,
-   and di and cx walk on from the byte where they differ. A character from
-   01h to 60h is compared as it is: it is no small letter, and it equals no
-   start byte, so the byte that differs tells whether the entry is complete.
-   The others go through entry_other: a small letter is turned to a capital,
-   and the NUL and the bytes from 80h on, which equal no character of an
-   entry, first look for the start byte that completes it. The entry found
-   is numbered by CountHighBytes's count of the bytes in front of it, from 1. */
+unsigned int EntryNumber(const Byte *from, unsigned int count, const char *text,
+                         unsigned int base)
+/* repne scasb finds each entry that begins with the byte sought, kept in ah,
+   among the bytes but the last, as an entry that begins there is never
+   complete: so the byte after the one found is always there to look at,
+   and cx counts the bytes from di but the last. Most entries differ from
+   the text at that next byte, which entry_check takes first: a start byte
+   there completes the entry, and else it is compared with the text's second
+   character, made a capital in bl once the first such entry is found; a
+   character from 80h on equals no byte below 80h, and a NUL there leaves
+   the first such entry alone to decide. From the third character on scasb
+   compares the text, from dx, with the entry, cx now counting every byte
+   from di, and di and cx walk on from the byte where they differ. A
+   character from 01h to 60h is compared as it is: it is no small letter,
+   and it equals no start byte, so the byte that differs tells whether the
+   entry is complete. The others go through entry_other: a small letter is
+   turned to a capital, and the NUL and the bytes from 80h on, which equal
+   no character of an entry, first look for the start byte that completes
+   it. The entry found is numbered by CountHighBytes's count of the bytes in
+   front of it, from base. */
 {
 #ifdef __BCC__
 #asm
@@ -676,26 +719,66 @@ unsigned int EntryNumber(const Byte *from, unsigned int count, const char *text)
     mov  si,[bx+6]
     cld
     lodsb
-    dec  al
-    cmp  al,#0x7F
-    jae  entry_none
-    inc  al
     cmp  al,#0x61
-    jb   entry_first
-    cmp  al,#0x7A
-    ja   entry_first
-    sub  al,#0x20
+    jae  entry_capital
+    test al,al
+    jz   entry_none
 entry_first:
     or   al,#0x80
+    sub  cx,#1
+    jbe  entry_none
+    repne
+    scasb
+    jne  entry_none
     mov  ah,al
     mov  dx,si
-    jcxz entry_none
+    mov  bl,[si]
+    cmp  bl,#0x61
+    jb   entry_second
+    cmp  bl,#0x7A
+    ja   entry_second
+    sub  bl,#0x20
+entry_second:
+    test bl,bl
+    jnz  entry_check
+    test byte ptr [di],#0x80
+    jz   entry_none
+entry_one:
+    mov  cx,di
+entry_count:
+    dec  cx
+    pop  di
+    mov  bx,sp
+    mov  si,[bx+4]
+    sub  cx,si
+    mov  dx,[bx+10]
+    jmp  near count_from
+entry_capital:
+    cmp  al,#0x7A
+    ja   entry_above
+    sub  al,#0x20
+    jmp  entry_first
+entry_above:
+    test al,al
+    jns  entry_first
+entry_none:
+    xor  ax,ax
+    pop  di
+    pop  si
+    ret
 entry_search:
     repne
     scasb
     jne  entry_none
-    jcxz entry_none
+entry_check:
+    test byte ptr [di],#0x80
+    jnz  entry_one
+    cmp  bl,[di]
+    jne  entry_search
+    inc  di
     mov  si,dx
+    inc  si
+    jcxz entry_none
 entry_next:
     lodsb
     dec  al
@@ -730,27 +813,16 @@ entry_differs:
     jnz  entry_found
 entry_restart:
     mov  al,ah
-    dec  cx
-    jnz  entry_search
-entry_none:
-    xor  ax,ax
-    pop  di
-    pop  si
-    jmp  entry_done
+    sub  cx,#2
+    ja   entry_search
+    jmp  entry_none
 entry_complete:
     inc  di
 entry_found:
     mov  cx,di
     sub  cx,si
     add  cx,dx
-    dec  cx
-    pop  di
-    mov  bx,sp
-    mov  si,[bx+4]
-    sub  cx,si
-    mov  dx,#1
-    jmp  near count_from
-entry_done:
+    jmp  entry_count
 #endasm
 #endif
 }

@@ -81,21 +81,25 @@ unsigned int CountHighBytes(const Byte *from, unsigned int count);
 unsigned int FindHighByte(const Byte *from, unsigned int count, unsigned int nth);
 /* Offset of the nth of the count bytes at from that have bit 7 set, the
    first being nth 1; count when fewer than nth have it, and for nth 0. */
-unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth);
+unsigned int HighByteRun(const Byte *from, unsigned int count, unsigned int nth,
+                         unsigned int limit);
 /* Number of bytes from the nth of the count bytes at from that have bit 7
    set, as FindHighByte counts them, up to the next such byte or to count:
    that byte and the bytes below 0x80 after it. 0 when fewer than nth have
-   bit 7 set, and for nth 0. */
-unsigned int EntryNumber(const Byte *from, unsigned int count, const char *text);
+   bit 7 set, and when the run has limit bytes or more. nth 0 stands for
+   such a byte just before from, whose run is it and the bytes in front of
+   the first, all count of them without one. */
+unsigned int EntryNumber(const Byte *from, unsigned int count, const char *text,
+                         unsigned int base);
 /* An entry is a byte from 0x80 and the bytes below 0x80 after it. The
-   number, counting the bytes from 0x80 from 1, of the first entry among the
-   count bytes at from whose byte from 0x80 is text's first character with
-   bit 7 set, whose other bytes are text's next characters, and which a byte
-   from 0x80 follows within count; 0 when there is none, when text's first
-   character is 0 or from 0x80 on, and as soon as an entry agrees with text
-   up to text's NUL or up to count. Each character of text is taken with a
-   to z as A to Z, each byte of an entry as it is: a to z in an entry agree
-   with nothing. */
+   number, counting the bytes from 0x80 from base (1 or more), of the first
+   entry among the count bytes at from whose byte from 0x80 is text's first
+   character with bit 7 set, whose other bytes are text's next characters,
+   and which a byte from 0x80 follows within count; 0 when there is none,
+   when text's first character is 0 or from 0x80 on, and as soon as an
+   entry agrees with text up to text's NUL or up to count. Each character of
+   text is taken with a to z as A to Z, each byte of an entry as it is: a to
+   z in an entry agree with nothing. */
 unsigned int CopyTextBytes(Byte *to, const Byte *from, unsigned int count);
 /* Copies the bytes 0x20 to 0x7F that begin the count bytes at from, up to
    the first other byte, to to; answers their number. The two ranges don't

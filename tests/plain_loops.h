@@ -47,10 +47,13 @@ static unsigned int NthHigh(const Byte *from, unsigned int count, unsigned int n
 }
 
 static unsigned int NthRun(const Byte *from, unsigned int count, unsigned int nth)
-/* From the nth high byte up to the next or the count; 0 without it. */
+/* From the nth high byte up to the next or the count; 0 without it. The
+   0th stands before from. */
 {
     unsigned int k, end;
 
+    if (nth == 0)
+        return NthHigh(from, count, 1U) + 1U;
     k = NthHigh(from, count, nth);
     if (k == count)
         return 0;
@@ -58,6 +61,8 @@ static unsigned int NthRun(const Byte *from, unsigned int count, unsigned int nt
         ;
     return end - k;
 }
+
+#define NoLimit 0xFFFFU   /* HighByteRun's limit above every run the tests make */
 
 static unsigned int SkipBelow(const Byte *from, unsigned int count, unsigned int key,
                               unsigned int *last)
@@ -138,9 +143,11 @@ static unsigned int EntryOf(const Byte *from, unsigned int count, const char *te
     return count;
 }
 
-static unsigned int EntryNumberOf(const Byte *from, unsigned int count, const char *text)
-/* EntryOf's entry numbered by the high bytes up to it, from 1; 0 without
-   one, and for a text whose first character is the NUL or from 0x80 on. */
+static unsigned int EntryNumberOf(const Byte *from, unsigned int count, const char *text,
+                                  unsigned int base)
+/* EntryOf's entry numbered by the high bytes up to it, from base; 0
+   without one, and for a text whose first character is the NUL or from
+   0x80 on. */
 {
     unsigned int first, at;
 
@@ -148,7 +155,7 @@ static unsigned int EntryNumberOf(const Byte *from, unsigned int count, const ch
     if (first == 0 || first >= 0x80U)
         return 0;
     at = EntryOf(from, count, text);
-    return at == count ? 0 : HighBits(from, at) + 1U;
+    return at == count ? 0 : HighBits(from, at) + base;
 }
 
 /* Random inputs from a seeded generator, the same on every build: a linear

@@ -52,6 +52,16 @@ TEST(Primitives, FindByteAtEveryCountAndPlace)
         }
 }
 
+// HighByteRun with no limit, and with the run itself and one more as the
+// limit.
+void CheckRun(const std::vector<Byte> &block, unsigned nth)
+{
+    unsigned count = static_cast<unsigned>(block.size()), run = NthRun(block.data(), count, nth);
+    EXPECT_EQ(HighByteRun(block.data(), count, nth, NoLimit), run) << "nth " << nth;
+    EXPECT_EQ(HighByteRun(block.data(), count, nth, run), 0U) << "nth " << nth;
+    EXPECT_EQ(HighByteRun(block.data(), count, nth, run + 1), run) << "nth " << nth;
+}
+
 TEST(Primitives, CountsAndFindsHighBytes)
 {
     // Start bytes at irregular places, as in a keyword table.
@@ -65,8 +75,7 @@ TEST(Primitives, CountsAndFindsHighBytes)
         for (unsigned nth = 0; nth <= HighBits(block.data(), count) + 1; nth++) {
             EXPECT_EQ(FindHighByte(block.data(), count, nth), NthHigh(block.data(), count, nth))
                 << "nth " << nth;
-            EXPECT_EQ(HighByteRun(block.data(), count, nth), NthRun(block.data(), count, nth))
-                << "nth " << nth;
+            CheckRun(block, nth);
         }
     }
 }
@@ -80,7 +89,7 @@ TEST(Primitives, NumbersTheEntryOfATextAtEveryCount)
         for (const char *marked : MarkedTexts) {
             Marked(marked, text);
             SCOPED_TRACE(testing::Message() << "count " << count << ", text " << marked);
-            EXPECT_EQ(EntryNumber(bytes, count, text), EntryNumberOf(bytes, count, text));
+            EXPECT_EQ(EntryNumber(bytes, count, text, 1U), EntryNumberOf(bytes, count, text, 1U));
         }
 }
 
@@ -121,8 +130,7 @@ TEST(Primitives, CountsAndFindsHighBytesOfEveryValue)
         for (unsigned nth = 0; nth <= high + 1; nth++) {
             EXPECT_EQ(FindHighByte(block.data(), count, nth), NthHigh(block.data(), count, nth))
                 << "nth " << nth;
-            EXPECT_EQ(HighByteRun(block.data(), count, nth), NthRun(block.data(), count, nth))
-                << "nth " << nth;
+            CheckRun(block, nth);
         }
     }
 }
@@ -141,8 +149,8 @@ TEST(Primitives, NumbersEntriesOfEveryByteInEitherCase)
                             static_cast<char>(stored < 0x80 ? c : 0), 0};
             for (unsigned count = 2; count <= 3; count++) {
                 std::vector<Byte> block(table, table + count);
-                EXPECT_EQ(EntryNumber(block.data(), count, text),
-                          EntryNumberOf(block.data(), count, text))
+                EXPECT_EQ(EntryNumber(block.data(), count, text, 0x80U),
+                          EntryNumberOf(block.data(), count, text, 0x80U))
                     << "stored " << stored << ", character " << c << ", count " << count;
             }
         }
@@ -156,7 +164,9 @@ TEST(Primitives, NumbersEntriesOfEveryByteInEitherCase)
         RandomText(table, size, text, sizeof text);
         std::vector<Byte> block(table, table + (RandomBelow(4) ? size : RandomBelow(size + 1)));
         unsigned count = static_cast<unsigned>(block.size());
-        EXPECT_EQ(EntryNumber(block.data(), count, text), EntryNumberOf(block.data(), count, text))
+        unsigned base = round % 2 ? 1U : 0x80U;
+        EXPECT_EQ(EntryNumber(block.data(), count, text, base),
+                  EntryNumberOf(block.data(), count, text, base))
             << "round " << round << ", count " << count << ", text "
             << Hex(reinterpret_cast<const unsigned char *>(text), std::strlen(text));
     }

@@ -70,7 +70,8 @@ static void FindsEveryByteValue(void)
 
 static void CheckRun(unsigned int start, unsigned int count, unsigned int nth, unsigned int round)
 /* HighByteRun with the bytes past the block low, which a run that went on
-   past count would take in, then high, as they were. */
+   past count would take in, then high, as they were; with no limit, and
+   with the run itself and one more as the limit. */
 {
     unsigned int expected, pass, k;
 
@@ -78,9 +79,13 @@ static void CheckRun(unsigned int start, unsigned int count, unsigned int nth, u
     for (pass = 0; pass < 2; pass++) {
         for (k = start + count; k < start + count + 40U; k++)
             Block[k] = (Byte)(pass == 0 ? 0x41U : 0xFFU);
-        Check(HighByteRun(Block + start, count, nth) == expected,
+        Check(HighByteRun(Block + start, count, nth, NoLimit) == expected,
               "HighByteRun: round %u, count %u, nth %u", round, count, nth);
     }
+    Check(HighByteRun(Block + start, count, nth, expected) == 0,
+          "HighByteRun at its limit: round %u, count %u, nth %u", round, count, nth);
+    Check(HighByteRun(Block + start, count, nth, expected + 1U) == expected,
+          "HighByteRun below its limit: round %u, count %u, nth %u", round, count, nth);
 }
 
 static void CountsHighBytes(void)
@@ -181,8 +186,8 @@ static void FindsEntries(void)
     for (t = 0; t < MarkedTextCount; t++) {
         Marked(MarkedTexts[t], text);
         for (count = 0; count <= size; count++)
-            Check(EntryNumber((Byte *)entries, count, text) ==
-                      EntryNumberOf((Byte *)entries, count, text),
+            Check(EntryNumber((Byte *)entries, count, text, 1U) ==
+                      EntryNumberOf((Byte *)entries, count, text, 1U),
                   "EntryNumber: count %u, text %u", count, t, 0U);
     }
 }
@@ -197,7 +202,7 @@ static void FindsEntriesOfEveryByte(void)
 {
     static Byte  table[Room];
     static char  text[48];
-    unsigned int stored, c, count, size, round;
+    unsigned int stored, c, count, size, round, base;
 
     for (stored = 0; stored < 0x100U; stored++)
         for (c = 0; c < 0x100U; c++) {
@@ -208,7 +213,8 @@ static void FindsEntriesOfEveryByte(void)
             text[1] = (char)(stored < 0x80U ? c : 0U);
             text[2] = 0;
             for (count = 2; count <= 3U; count++)
-                Check(EntryNumber(table, count, text) == EntryNumberOf(table, count, text),
+                Check(EntryNumber(table, count, text, 0x80U) ==
+                          EntryNumberOf(table, count, text, 0x80U),
                       "EntryNumber: stored %u, text character %u, count %u", stored, c, count);
         }
     for (round = 0; round < 3000U; round++) {
@@ -216,7 +222,8 @@ static void FindsEntriesOfEveryByte(void)
             size = RandomEntries(table, round % 100U == 0 ? Room : 10U + RandomBelow(110U));
         RandomText(table, size, text, (unsigned int)sizeof text);
         count = RandomBelow(4U) == 0 ? RandomBelow(size + 1U) : size;
-        Check(EntryNumber(table, count, text) == EntryNumberOf(table, count, text),
+        base = round % 2U ? 1U : 0x80U;
+        Check(EntryNumber(table, count, text, base) == EntryNumberOf(table, count, text, base),
               "EntryNumber: random round %u, size %u, count %u", round, size, count);
     }
 }
