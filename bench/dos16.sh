@@ -91,6 +91,6 @@ row() {
         $5 == "30000" { printf "   target <= %s s: %s", $3, $2 <= $3 ? "met" : "not met" }
         { printf "\n" }'
 }
-row rising "$rising" 1.5
-row patched "$patched" 2
-row shuffled "$shuffled" 6
+row rising "$rising" 0.33
+row patched "$patched" 0.49
+row shuffled "$shuffled" 1.25
