@@ -198,20 +198,19 @@ static void ShowPlace(DWord column)
     PrintError("\n");
 }
 
-static unsigned int UnescapedLength(void)
-/* The characters in front of the first byte of the line that an escape gave. */
+static unsigned int FirstMarked(const Byte *marks, unsigned int pos, unsigned int length)
+/* The first position from pos on, below length, that marks marks; else length. */
 {
-    unsigned int length;
-
-    for (length = 0; length < LineLength && Marks.Of[length] == 0; length++)
-        ;
-    return length;
+    while (pos < length && marks[pos] == 0)
+        pos++;
+    return pos;
 }
 
 /* The number of the decimal digits that begin the line being gathered, up
    to a byte that an escape gave, and in *number the number they write. */
 #define ReadLeadingDigits(number) \
-    ReadDecimal((const Byte *)LineBuffer, Marks.Any ? UnescapedLength() : LineLength, number)
+    ReadDecimal((const Byte *)LineBuffer, Marks.Any ? FirstMarked(Marks.Of, 0U, LineLength) \
+                                                    : LineLength, number)
 
 static int ReadOwnNumber(DWord *number)
 /* The number that the line being gathered begins with, which a line too
@@ -452,8 +451,7 @@ static Byte KeywordBefore(char *text, const Byte *escaped, unsigned int length, 
     char         kept;
     Byte         token;
 
-    for (end = pos; end < length && escaped[end] == 0; end++)
-        ;
+    end = FirstMarked(escaped, pos, length);
     kept = text[end];
     text[end] = 0;
     token = GetKeyword(text + pos);
